@@ -14,23 +14,20 @@ build_preset() {
   fi
 }
 
-# start_display: a private Xvfb for this run unless one is given in SHADELOOM_DISPLAY.
+# start_display: a private Xvfb for this run; Xvfb picks a free display number itself.
 start_display() {
-  local n
-  for n in $(seq 90 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-      xvfb_pid=$!
-      for _ in $(seq 50); do
-        [ -e "/tmp/.X11-unix/X$n" ] && break
-        sleep 0.1
-      done
-      export DISPLAY=":$n"
-      return 0
-    fi
-  done
-  echo "no free X display number" >&2
-  return 1
+  local fifo n
+  fifo=$(mktemp -u)
+  mkfifo "$fifo"
+  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  xvfb_pid=$!
+  n=$(timeout 20 head -n 1 "$fifo")
+  rm -f "$fifo"
+  if [ -z "$n" ]; then
+    echo "could not start Xvfb" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
 }
 
 stop_display() {
