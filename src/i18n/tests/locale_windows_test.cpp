@@ -3,10 +3,26 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <string>
 
 #include "i18n/i18n.hpp"
 
 using namespace shadeloom;
+
+namespace {
+
+// Set by the test's registration together with a Unix locale that Wine turns
+// into the user locale; unset when the program is run by hand.
+std::optional<std::string> expected_from_environment(const char* variable) {
+    char buffer[128] = {};
+    const DWORD length = GetEnvironmentVariableA(variable, buffer, sizeof buffer);
+    if (length == 0 || length >= sizeof buffer) {
+        return std::nullopt;
+    }
+    return std::string(buffer, length);
+}
+
+}  // namespace
 
 TEST_CASE("the user locale comes from Windows in BCP 47 form") {
     std::optional<std::string> name = user_locale_name();
@@ -15,20 +31,25 @@ TEST_CASE("the user locale comes from Windows in BCP 47 form") {
     CHECK(name->find('\0') == std::string::npos);
     CHECK(name->find('_') == std::string::npos);
 
-    wchar_t buffer[LOCALE_NAME_MAX_LENGTH] = {};
-    REQUIRE(GetUserDefaultLocaleName(buffer, LOCALE_NAME_MAX_LENGTH) > 1);
-    CHECK(*name == std::string(buffer, buffer + wcslen(buffer)));  // ASCII for every Windows locale
+    if (auto expected = expected_from_environment("SHADELOOM_EXPECT_LOCALE")) {
+        CHECK(*name == *expected);
+    }
 }
 
-TEST_CASE("an empty setting follows the Windows locale") {
-    LanguageSet asked = load_languages(std::filesystem::path("no such folder"));
-    LanguageSet injected = asked;
-    choose_language(asked, "");
+TEST_CASE("an empty setting follows the Windows locale, a setting never asks it") {
+    LanguageSet set = load_languages(std::filesystem::path("no such folder"));
+    choose_language(set, "");
+    const std::string followed = set.languages[set.current].code;
+
+    LanguageSet injected = load_languages(std::filesystem::path("no such folder"));
     const std::optional<std::string> locale = user_locale_name();
     choose_language(injected, "", locale ? std::optional<std::string_view>(*locale) : std::nullopt);
-    CHECK(asked.current == injected.current);
+    CHECK(followed == injected.languages[injected.current].code);
 
-    // A setting never asks the system.
-    choose_language(asked, "ja");
-    CHECK(asked.languages[asked.current].code == "ja");
+    if (auto expected = expected_from_environment("SHADELOOM_EXPECT_LANGUAGE")) {
+        CHECK(followed == *expected);
+    }
+
+    choose_language(set, "ja");
+    CHECK(set.languages[set.current].code == "ja");
 }

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -184,3 +185,42 @@ TEST_CASE("the UI font is the current language's, else Segoe UI") {
         CHECK(ui_font_family(set) == font);
     }
 }
+
+#ifndef _WIN32
+TEST_CASE("off Windows the user locale comes from the POSIX locale variables") {
+    struct Case {
+        const char* lc_all;
+        const char* lang;
+        std::optional<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ko_KR.UTF-8", "ja_JP.UTF-8", "ko-KR"},
+        {nullptr, "ja_JP.UTF-8", "ja-JP"},
+        {"", "zh_SG", "zh-SG"},
+        {nullptr, "sr_RS@latin", "sr-RS"},
+        {nullptr, "C.UTF-8", std::nullopt},
+        {"POSIX", "ko_KR", std::nullopt},
+        {nullptr, nullptr, std::nullopt},
+    };
+    const char* const variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    std::optional<std::string> saved[3];
+    for (int i = 0; i < 3; ++i) {
+        if (const char* value = std::getenv(variables[i])) {
+            saved[i] = value;
+        }
+    }
+    auto set_or_unset = [](const char* name, const char* value) {
+        value ? setenv(name, value, 1) : unsetenv(name);
+    };
+    for (const Case& c : cases) {
+        INFO("LC_ALL ", c.lc_all ? c.lc_all : "(unset)", ", LANG ", c.lang ? c.lang : "(unset)");
+        set_or_unset("LC_ALL", c.lc_all);
+        unsetenv("LC_MESSAGES");
+        set_or_unset("LANG", c.lang);
+        CHECK(user_locale_name() == c.expected);
+    }
+    for (int i = 0; i < 3; ++i) {
+        set_or_unset(variables[i], saved[i] ? saved[i]->c_str() : nullptr);
+    }
+}
+#endif
