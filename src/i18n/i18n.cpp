@@ -13,11 +13,13 @@ namespace shadeloom {
 
 namespace {
 
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_lower(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
 }
 
 // "_" to "-", ASCII letters to lower case; how codes are compared.
@@ -29,7 +31,9 @@ std::string normalise_code(std::string_view code) {
     return out;
 }
 
-std::string_view primary_subtag(std::string_view normalised) { return normalised.substr(0, normalised.find('-')); }
+std::string_view primary_subtag(std::string_view normalised) {
+    return normalised.substr(0, normalised.find('-'));
+}
 
 // The user locale as a language code: Simplified Chinese locales map to the one
 // Chinese built-in, a failed or empty query to English.
@@ -170,7 +174,8 @@ void sort_languages(std::vector<Language>& languages) {
 }
 
 void choose_language(LanguageSet& set, std::string_view requested, std::optional<std::string_view> user_locale) {
-    const std::string wanted = normalise_code(requested.empty() ? code_from_locale(user_locale) : std::string(requested));
+    const std::string wanted =
+        normalise_code(requested.empty() ? code_from_locale(user_locale) : std::string(requested));
     const std::string_view wanted_primary = primary_subtag(wanted);
 
     for (std::size_t i = 0; i < set.languages.size(); ++i) {

@@ -105,11 +105,11 @@ TEST_CASE("English texts keep their exact symbols and spellings") {
 
 TEST_CASE("the English file explains how to make a language file") {
     const std::string_view text = BUILTIN_LANGUAGES[0].text;
-    CHECK(text.starts_with(
-        "# Shadeloom language file\n"
-        "# Copy this file, rename it to your language code (e.g. de.toml, pt-BR.toml)\n"
-        "# and translate the values. Missing keys fall back to English.\n"
-        "# {value}, {format} and {hotkey} are placeholders - keep them as they are.\n"
-        "\n[meta]\n"));
+    CHECK(
+        text.starts_with("# Shadeloom language file\n"
+                         "# Copy this file, rename it to your language code (e.g. de.toml, pt-BR.toml)\n"
+                         "# and translate the values. Missing keys fall back to English.\n"
+                         "# {value}, {format} and {hotkey} are placeholders - keep them as they are.\n"
+                         "\n[meta]\n"));
     CHECK(text.find("# Optional: UI font for this language\nfont = \"Segoe UI\"\n") != std::string_view::npos);
 }

@@ -104,12 +104,12 @@ TEST_CASE("load_language maps tables to keys and meta to name and font") {
 
 TEST_CASE("load_language rejects a whole file that is not valid UTF-8 TOML") {
     const char* const bad[] = {
-        "[toast]\ncopied = \"ok\"\n[tray\nexit = \"x\"\n",   // syntax error after valid tables
-        "[toast]\ncopied = \"a\"\ncopied = \"b\"\n",          // duplicate key
-        "[toast]\ncopied = \"caf\xE9\"\n",                    // Latin-1, not UTF-8
-        "[toast]\ncopied = \"\xED\xA0\x80\"\n",               // encoded surrogate
-        "[toast]\ncopied = \"\xC0\xAF\"\n",                   // overlong
-        "# \xF4\x90\x80\x80\n",                               // above U+10FFFF in a comment
+        "[toast]\ncopied = \"ok\"\n[tray\nexit = \"x\"\n",  // syntax error after valid tables
+        "[toast]\ncopied = \"a\"\ncopied = \"b\"\n",        // duplicate key
+        "[toast]\ncopied = \"caf\xE9\"\n",                  // Latin-1, not UTF-8
+        "[toast]\ncopied = \"\xED\xA0\x80\"\n",             // encoded surrogate
+        "[toast]\ncopied = \"\xC0\xAF\"\n",                 // overlong
+        "# \xF4\x90\x80\x80\n",                             // above U+10FFFF in a comment
     };
     for (const char* text : bad) {
         INFO(text);
@@ -193,7 +193,8 @@ TEST_CASE("user files add languages and merge into existing ones") {
         folder.write("zz.toml", "[app]\npick = \"zz\"\n");
         folder.write("pt-BR.toml", "[meta]\nname = \"Português (Brasil)\"\n");
         const LanguageSet set = load_languages(folder.path);
-        CHECK(names(set) == std::vector<std::string>{"English", "Português (Brasil)", "zz", "中文", "日本語", "한국어"});
+        CHECK(names(set) ==
+              std::vector<std::string>{"English", "Português (Brasil)", "zz", "中文", "日本語", "한국어"});
         CHECK(by_code(set, "zz").name == "zz");
         CHECK(by_code(set, "pt-BR").code == "pt-BR");
     }
@@ -206,7 +207,9 @@ TEST_CASE("user files add languages and merge into existing ones") {
         folder.write("toml", valid);
         folder.write(".toml", valid);
         folder.write("broken.toml", valid + "[unclosed\n");
-        folder.write("latin1.toml", "[meta]\nname = \"Fran\xE7" "ais\"\n");
+        folder.write("latin1.toml",
+                     "[meta]\nname = \"Fran\xE7"
+                     "ais\"\n");
         fs::create_directories(folder.path / "x.toml");
         fs::create_directories(folder.path / "sub");
         std::ofstream(folder.path / "sub" / "it.toml") << valid;
@@ -239,8 +242,8 @@ TEST_CASE("user files add languages and merge into existing ones") {
 TEST_CASE("sort_languages puts code en first, then names byte-wise, stable for equal names") {
     auto lang = [](std::string code, std::string name) { return Language{std::move(code), std::move(name), {}, {}}; };
     std::vector<Language> list = {
-        lang("ko", "한국어"), lang("b", "Same"), lang("EN", "Anglais"), lang("a", "Same"),
-        lang("zh-CN", "中文"), lang("x", "Sam"), lang("en", "English"), lang("ja", "日本語"),
+        lang("ko", "한국어"),  lang("b", "Same"), lang("EN", "Anglais"), lang("a", "Same"),
+        lang("zh-CN", "中文"), lang("x", "Sam"),  lang("en", "English"), lang("ja", "日本語"),
     };
     sort_languages(list);
     std::vector<std::string> codes;

@@ -23,7 +23,9 @@ LanguageSet builtins_with(std::vector<Language> extra) {
     return set;
 }
 
-Language named(std::string code, std::string name) { return Language{std::move(code), std::move(name), {}, {}}; }
+Language named(std::string code, std::string name) {
+    return Language{std::move(code), std::move(name), {}, {}};
+}
 
 }  // namespace
 
@@ -67,17 +69,10 @@ TEST_CASE("choose_language picks by exact code, then primary subtag, then Englis
     // A Traditional Chinese file sorted before the built-in Chinese shows which
     // locales are rewritten to zh-CN (exact, case-sensitive) and which fall to pass 2.
     const Case user_cases[] = {
-        {"", "zh-SG", "zh-CN"},
-        {"", "zh-Hans-HK", "zh-CN"},
-        {"", "zh-CN", "zh-CN"},
-        {"", "zh-sg", "zh-TW"},
-        {"", "zh-HK", "zh-TW"},
-        {"", "zh-Hant-TW", "zh-TW"},
-        {"", "zh-TW", "zh-TW"},
-        {"zh-SG", std::nullopt, "zh-TW"},  // a setting is not rewritten
-        {"zh_tw", std::nullopt, "zh-TW"},
-        {"zh-CN", std::nullopt, "zh-CN"},
-        {"", "pt-PT", "pt-BR"},
+        {"", "zh-SG", "zh-CN"},           {"", "zh-Hans-HK", "zh-CN"},      {"", "zh-CN", "zh-CN"},
+        {"", "zh-sg", "zh-TW"},           {"", "zh-HK", "zh-TW"},           {"", "zh-Hant-TW", "zh-TW"},
+        {"", "zh-TW", "zh-TW"},           {"zh-SG", std::nullopt, "zh-TW"},  // a setting is not rewritten
+        {"zh_tw", std::nullopt, "zh-TW"}, {"zh-CN", std::nullopt, "zh-CN"}, {"", "pt-PT", "pt-BR"},
         {"pt", std::nullopt, "pt-BR"},
     };
     LanguageSet with_user = builtins_with({named("zh-TW", "Chinese (Traditional)"), named("pt-BR", "Português")});
@@ -156,12 +151,12 @@ TEST_CASE("tr_args replaces every placeholder once, left to right") {
     const Case cases[] = {
         {"{value} and {value}", "value", "X", "X and X"},
         {"{value}{value}", "value", "ab", "abab"},
-        {"keep {value}", "value", "{value}", "keep {value}"},        // the value is not scanned again
-        {"{value}ue}", "value", "{val", "{value}"},                  // nor what it forms with the rest
+        {"keep {value}", "value", "{value}", "keep {value}"},  // the value is not scanned again
+        {"{value}ue}", "value", "{val", "{value}"},            // nor what it forms with the rest
         {"{{value}}", "value", "v", "{v}"},
-        {"{format} {value}", "value", "v", "{format} v"},           // other placeholders stay
+        {"{format} {value}", "value", "v", "{format} v"},  // other placeholders stay
         {"no placeholder", "value", "v", "no placeholder"},
-        {"{Value}", "value", "v", "{Value}"},                        // case matters
+        {"{Value}", "value", "v", "{Value}"},  // case matters
         {"empty {}", "", "v", "empty v"},
         {"{value}", "value", "", ""},
     };
@@ -176,8 +171,8 @@ TEST_CASE("tr_args replaces every placeholder once, left to right") {
 TEST_CASE("the UI font is the current language's, else Segoe UI") {
     LanguageSet set = builtins_with({named("de", "Deutsch")});
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "Segoe UI"}, {"ko", "Malgun Gothic"}, {"ja", "Yu Gothic UI"},
-        {"zh-CN", "Microsoft YaHei UI"}, {"de", "Segoe UI"},
+        {"en", "Segoe UI"}, {"ko", "Malgun Gothic"}, {"ja", "Yu Gothic UI"}, {"zh-CN", "Microsoft YaHei UI"},
+        {"de", "Segoe UI"},
     };
     for (const auto& [code, font] : cases) {
         INFO(code);
@@ -194,12 +189,8 @@ TEST_CASE("off Windows the user locale comes from the POSIX locale variables") {
         std::optional<std::string> expected;
     };
     const Case cases[] = {
-        {"ko_KR.UTF-8", "ja_JP.UTF-8", "ko-KR"},
-        {nullptr, "ja_JP.UTF-8", "ja-JP"},
-        {"", "zh_SG", "zh-SG"},
-        {nullptr, "sr_RS@latin", "sr-RS"},
-        {nullptr, "C.UTF-8", std::nullopt},
-        {"POSIX", "ko_KR", std::nullopt},
+        {"ko_KR.UTF-8", "ja_JP.UTF-8", "ko-KR"}, {nullptr, "ja_JP.UTF-8", "ja-JP"},  {"", "zh_SG", "zh-SG"},
+        {nullptr, "sr_RS@latin", "sr-RS"},       {nullptr, "C.UTF-8", std::nullopt}, {"POSIX", "ko_KR", std::nullopt},
         {nullptr, nullptr, std::nullopt},
     };
     const char* const variables[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
@@ -209,9 +200,7 @@ TEST_CASE("off Windows the user locale comes from the POSIX locale variables") {
             saved[i] = value;
         }
     }
-    auto set_or_unset = [](const char* name, const char* value) {
-        value ? setenv(name, value, 1) : unsetenv(name);
-    };
+    auto set_or_unset = [](const char* name, const char* value) { value ? setenv(name, value, 1) : unsetenv(name); };
     for (const Case& c : cases) {
         INFO("LC_ALL ", c.lc_all ? c.lc_all : "(unset)", ", LANG ", c.lang ? c.lang : "(unset)");
         set_or_unset("LC_ALL", c.lc_all);
