@@ -83,6 +83,11 @@ TEST_CASE("load_language maps tables to keys and meta to name and font") {
          {}},
         {"non-string name and font are ignored", "[meta]\nname = 1\nfont = false\n", "xx", "", {}},
         {"empty strings are valid", "[meta]\nname = \"\"\n[app]\npick = \"\"\n", "", "", {{"app.pick", ""}}},
+        {"a byte-order mark and CRLF line ends, as Notepad saves",
+         "\xEF\xBB\xBF[app]\r\npick = \"x\"\r\n",
+         "xx",
+         "",
+         {{"app.pick", "x"}}},
         {"only lower-case meta is meta", "[META]\nname = \"N\"\n", "xx", "", {{"META.name", "N"}}},
         {"names are joined without escaping", "[\"a.b\"]\n\"c d\" = \"v\"\n", "xx", "", {{"a.b.c d", "v"}}},
     };
