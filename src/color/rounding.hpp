@@ -21,10 +21,17 @@ inline T saturate(double x) {
     return static_cast<T>(x);
 }
 
+// Half away from zero. Not std::round: MinGW's rounds 0.49999999999999994 up to 1.
+// The fraction x - trunc(x) is exact, so the test against 0.5 is too.
+inline double round_half_away(double x) {
+    const double whole = std::trunc(x);
+    return std::abs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
+
 // Rounds half away from zero, then saturates.
 template <std::integral T>
 inline T round_saturate(double x) {
-    return saturate<T>(std::round(x));
+    return saturate<T>(round_half_away(x));
 }
 
 // Clamps to [lo, hi]; NaN passes through so that the final conversion turns it into 0.

@@ -67,7 +67,7 @@ TEST_CASE("all thirteen formats") {
     for (const Case& c : cases) {
         for (std::size_t i = 0; i < FORMAT_ORDER.size(); ++i) {
             CAPTURE(c.color);
-            CAPTURE(FORMAT_ORDER[i]);
+            CAPTURE(std::string(FORMAT_ORDER[i]));
             CHECK(format_color(rgb_from_int(c.color), FORMAT_ORDER[i], fs) == c.texts[i]);
         }
     }
@@ -102,7 +102,7 @@ TEST_CASE("hex options") {
 TEST_CASE("unknown format ids give the empty text") {
     const FormatSettings fs = settings();
     for (const char* id : {"HEX", "rgba", "", "Hex", "hex ", "oklab"}) {
-        CAPTURE(id);
+        CAPTURE(std::string(id));
         CHECK(format_color({1, 2, 3}, id, fs).empty());
     }
 }
@@ -169,7 +169,7 @@ TEST_CASE("custom templates") {
         {"\xE8\x89\xB2 {HEX}", "\xE8\x89\xB2 FF6B35"},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.tpl);
+        CAPTURE(std::string(c.tpl));
         CHECK(format_color(rgb_from_int(0xFF6B35), "custom", settings(true, true, c.tpl)) == c.expected);
     }
     // "hex" and "HEX" ignore the hex options.

@@ -24,7 +24,7 @@ struct ParseCase {
 
 void check_cases(std::initializer_list<ParseCase> cases) {
     for (const ParseCase& c : cases) {
-        CAPTURE(c.text);
+        CAPTURE(std::string(c.text));
         CHECK(parsed(c.text) == c.expected);
     }
 }
@@ -187,7 +187,7 @@ TEST_CASE("number grammar") {
         {"1 1_000", {}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.text);
+        CAPTURE(std::string(c.text));
         CHECK(parse_number_list(c.text) == c.numbers);
     }
     const std::vector<double> nan = parse_number_list("nan -NaN");
@@ -243,7 +243,7 @@ TEST_CASE("NAMED_COLORS") {
     std::set<std::uint32_t> values;
     for (std::size_t i = 0; i < NAMED_COLORS.size(); ++i) {
         const NamedColor& named = NAMED_COLORS[i];
-        CAPTURE(named.name);
+        CAPTURE(std::string(named.name));
         CHECK(named.value <= 0xFFFFFFu);
         values.insert(named.value);
         if (i > 0) CHECK(NAMED_COLORS[i - 1].name < named.name);
