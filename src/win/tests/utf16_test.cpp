@@ -46,6 +46,7 @@ TEST_CASE("lone surrogates become U+FFFD in UTF-8") {
 
 TEST_CASE("the Run command quotes the executable path") {
     const char16_t lone[] = {u'C', u':', u'\\', 0xD800, u'.', u'e', u'x', u'e', 0};
+    const char16_t lone_quoted[] = {u'"', u'C', u':', u'\\', 0xD800, u'.', u'e', u'x', u'e', u'"', 0};
     struct Case {
         std::u16string path;
         bool with_tray;
@@ -58,7 +59,7 @@ TEST_CASE("the Run command quotes the executable path") {
         {u"D:\\Werkzeuge\\F\u00E4rben \u8272\\shadeloom.exe", true,
          u"\"D:\\Werkzeuge\\F\u00E4rben \u8272\\shadeloom.exe\" --tray"},
         // A lone surrogate is legal in a file name and must survive unchanged.
-        {lone, false, u"\"" + std::u16string(lone) + u"\""},
+        {lone, false, lone_quoted},
     };
     for (const Case& c : cases) {
         const auto data = run_command(c.path, c.with_tray);
