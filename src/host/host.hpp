@@ -10,6 +10,7 @@
 
 #include "host/host_event.hpp"
 #include "host/hotkey_text.hpp"
+#include "i18n/i18n.hpp"
 #include "settings/settings.hpp"
 
 struct HWND__;
@@ -52,11 +53,10 @@ void dispatch_host_event(HostEvent event);
 // Runs synchronously when Windows ends the session (WM_ENDSESSION): the last chance to save.
 void set_session_end_handler(std::function<void()> handler);
 
-// (Re)registers hotkey 1 from the settings. Nothing without a host; otherwise the texts for
-// hotkey-text and hotkey-error, and the failure message made by `failure_message` from the
-// display text.
+// (Re)registers hotkey 1 from the settings. Nothing without a host (nothing may be written);
+// otherwise the texts for hotkey-text and hotkey-error, and on failure the translated message.
 std::optional<HotkeyOutcome> register_hotkey(const HostWindow* host, const PickerSettings& picker,
-                                             const std::function<std::string(const std::string&)>& failure_message);
+                                             const LanguageSet& languages);
 
 enum class InstanceRole { Only, Other };
 // Claims the per-session instance mutex; a second instance asks the first one to show itself.

@@ -5,7 +5,7 @@
 namespace shadeloom {
 
 std::optional<HotkeyOutcome> register_hotkey(const HostWindow* host, const PickerSettings& picker,
-                                             const std::function<std::string(const std::string&)>& failure_message) {
+                                             const LanguageSet& languages) {
     if (!host) {
         return std::nullopt;
     }
@@ -19,7 +19,7 @@ std::optional<HotkeyOutcome> register_hotkey(const HostWindow* host, const Picke
     if (registered) {
         return HotkeyOutcome{std::move(display), {}, std::nullopt};
     }
-    std::string message = failure_message ? failure_message(display) : std::string();
+    std::string message = tr_args(languages, "toast.hotkey_failed", "hotkey", display);
     return HotkeyOutcome{{}, message, message};
 }
 

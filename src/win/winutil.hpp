@@ -23,6 +23,9 @@ bool set_clipboard_text(HWND owner_or_null, std::string_view text);
 // Opens a link or file with its shell handler; failures are silent.
 void shell_open(std::string_view link);
 void shell_open(const std::filesystem::path& folder);
+// Text is a link: these keep std::string and literals from matching the path overload too.
+inline void shell_open(const std::string& link) { shell_open(std::string_view(link)); }
+inline void shell_open(const char* link) { shell_open(std::string_view(link)); }
 
 // Writes ("\"exe\"" or "\"exe\" --tray") or deletes the Run value "Shadeloom".
 void set_autostart(bool enable, bool with_tray);
