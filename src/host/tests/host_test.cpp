@@ -71,6 +71,23 @@ struct Decoy {
     }
 };
 
+// The visible popup menu window ("#32768") of a thread; other programs may have menus open too.
+HWND open_menu_of(DWORD thread) {
+    HWND found = nullptr;
+    EnumThreadWindows(
+        thread,
+        [](HWND hwnd, LPARAM out) -> BOOL {
+            wchar_t name[16];
+            if (GetClassNameW(hwnd, name, 16) && std::wstring(name) == L"#32768" && IsWindowVisible(hwnd)) {
+                *reinterpret_cast<HWND*>(out) = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 }  // namespace
 
 TEST_CASE("host window messages become events, or none") {
@@ -303,14 +320,12 @@ TEST_CASE("the tray menu") {
     };
     auto drive = [&](Keys keys) {
         std::atomic<bool> found{false};
+        const DWORD ui_thread = GetCurrentThreadId();
         std::thread driver([&] {
             HWND popup = nullptr;
             for (int i = 0; i < 400 && !popup; ++i) {
                 Sleep(10);
-                popup = FindWindowW(L"#32768", nullptr);
-                if (popup && !IsWindowVisible(popup)) {
-                    popup = nullptr;
-                }
+                popup = open_menu_of(ui_thread);
             }
             if (!popup) {
                 return;
@@ -348,8 +363,7 @@ TEST_CASE("the tray menu") {
     SUBCASE("a second right click while the menu is open nests no menu") {
         CHECK(drive({{VK_DOWN, VK_RETURN}, true}));
         CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuPick});
-        const HWND popup = FindWindowW(L"#32768", nullptr);
-        CHECK((popup == nullptr || !IsWindowVisible(popup)));
+        CHECK(open_menu_of(GetCurrentThreadId()) == nullptr);
     }
 }
 
