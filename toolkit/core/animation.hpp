@@ -7,7 +7,9 @@
 //   thumb_x = animate([this] { return item_width() * current_index() + 2; }, 180ms,
 //                     cubic_bezier(0.2, 0.8, 0.2, 1));
 
+#include <algorithm>
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -72,6 +74,37 @@ private:
 
 namespace detail {
 
+// The animation's target binding; remembers when it was last marked, so an
+// animation starts when its target changed, not when somebody next reads it.
+template <class T>
+class AnimationTarget final : public Node {
+public:
+    template <class F>
+    explicit AnimationTarget(F f) : binding_(std::move(f)) {
+        mark_dirty();
+    }
+    const T& get() const {
+        track();
+        return value_;
+    }
+    TimePoint marked_at() const { return marked_at_; }
+
+private:
+    void on_marked() override { marked_at_ = Animations::instance().now(); }
+    void evaluate() override {
+        evaluate_tracked([this] {
+            T v = binding_();
+            if (!(v == value_)) {
+                value_ = std::move(v);
+                bump_version();
+            }
+        });
+    }
+    std::function<T()> binding_;
+    T value_{};
+    TimePoint marked_at_{0};
+};
+
 template <class T>
 struct AnimationState {
     template <class F>
@@ -79,7 +112,7 @@ struct AnimationState {
     ~AnimationState() {
         if (running) Animations::instance().finished();
     }
-    Property<T> target;
+    AnimationTarget<T> target;
     T from{}, to{}, shown{};
     TimePoint start{0};
     bool initialized = false;
@@ -98,32 +131,35 @@ auto animate(F target, Duration duration, Easing easing = Easing::linear()) {
         auto& s = *state;
         auto& anim = Animations::instance();
         const TimePoint now = anim.now();
-        auto progress = [&] { return float(double((now - s.start).count()) / double(duration.count())); };
-        auto value_now = [&]() -> T {
-            const float p = progress();
+        auto progress = [&](TimePoint t) {
+            return float(double((t - s.start).count()) / double(duration.count()));
+        };
+        auto value_at = [&](TimePoint t) -> T {
+            const float p = progress(t);
             if (p >= 1) return s.to;
             using toolkit::animation_lerp;
             return animation_lerp(s.from, s.to, easing(p < 0 ? 0 : p));
         };
         const T goal = s.target.get();
         if (!s.initialized || !(goal == s.to)) {
+            const TimePoint changed_at = std::min(s.target.marked_at(), now);
             if (!s.initialized || anim.held() || duration <= Duration{0}) {
                 if (s.running) anim.finished();
                 s.running = false;
                 s.from = s.to = s.shown = goal;
                 s.initialized = true;
             } else {
-                s.from = s.running ? value_now() : s.shown;
+                s.from = s.running ? value_at(changed_at) : s.shown;
                 s.to = goal;
-                s.start = now;
+                s.start = changed_at;
                 if (!s.running) anim.started();
                 s.running = true;
             }
         }
         if (s.running) {
             anim.frame().get();  // a dependency only while running: idle means idle
-            s.shown = value_now();
-            if (progress() >= 1) {
+            s.shown = value_at(now);
+            if (progress(now) >= 1) {
                 s.running = false;
                 anim.finished();
             }

@@ -74,8 +74,8 @@ void Node::track() const {
 }
 
 void Node::refresh() const {
-    if (state_ == State::clean) return;
     if (evaluating_) fault("Binding loop detected");
+    if (state_ == State::clean) return;
     auto* self = const_cast<Node*>(this);
     if (state_ == State::check) {
         for (std::size_t i = 0; i < sources_.size(); ++i) {
