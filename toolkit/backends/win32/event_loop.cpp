@@ -6,9 +6,8 @@
 #include <deque>
 #include <map>
 #include <mutex>
-#include <vector>
 
-namespace toolkit::win32 {
+namespace toolkit {
 
 namespace {
 
@@ -18,37 +17,31 @@ constexpr wchar_t CLASS_NAME[] = L"toolkit.EventLoop";
 
 // Guards the pointer to the process's loop, so a post from another thread never races the
 // loop's destruction.
-std::mutex current_mutex;
-EventLoop* current_loop = nullptr;
+std::mutex process_loop_mutex;
+Win32EventLoop* process_loop = nullptr;
 
 }  // namespace
 
-struct EventLoop::State {
+struct Win32EventLoop::State {
+    Win32EventLoop* loop = nullptr;
     HWND hwnd = nullptr;
     bool quit_requested = false;
 
-    // Posted closures: any thread pushes, the UI thread drains.
+    // Posted tasks: any thread pushes, the UI thread drains.
     std::mutex queue_mutex;
     std::deque<std::function<void()>> queue;
     bool wake_pending = false;
 
-    struct Timer {
-        Clock::time_point due;
-        Clock::duration interval;
-        bool repeating;
-        std::uint64_t generation;
-        std::shared_ptr<std::function<void()>> fn;
-    };
-    std::map<TimerId, Timer> timers;
+    std::map<std::pair<TimePoint, TimerId>, std::function<void()>> timers;
+    std::map<TimerId, TimePoint> due_of;
     TimerId next_id = 1;
-    std::uint64_t next_generation = 1;
     bool in_timers = false;
 
     void wake() { PostMessageW(hwnd, WM_LOOP_WAKE, 0, 0); }
 
     void drain_posted() {
         // Only as many as were queued when this wake arrived run now; later posts wait for the
-        // next wake, so a closure that posts itself cannot starve input and paint messages.
+        // next wake, so a task that posts itself cannot starve input and paint messages.
         std::size_t budget = 0;
         {
             std::lock_guard lock(queue_mutex);
@@ -56,50 +49,40 @@ struct EventLoop::State {
             wake_pending = false;
         }
         while (budget-- > 0) {
-            std::function<void()> fn;
+            std::function<void()> task;
             bool rewake = false;
             {
                 std::lock_guard lock(queue_mutex);
                 if (queue.empty()) break;
-                fn = std::move(queue.front());
+                task = std::move(queue.front());
                 queue.pop_front();
-                // A closure may open a modal loop (a menu): the rest must still reach it.
+                // A task may open a modal loop (a menu): the rest must still reach it.
                 if (!queue.empty() && !wake_pending) rewake = wake_pending = true;
             }
             if (rewake) wake();
-            if (fn) fn();
+            if (task) task();
+            loop->after_dispatch();
         }
     }
 
     void run_due_timers() {
         if (in_timers) return;
         in_timers = true;
-        const auto now = Clock::now();
-        struct Due {
-            Clock::time_point when;
-            TimerId id;
-            std::uint64_t generation;
-        };
-        std::vector<Due> due;
-        for (const auto& [id, t] : timers) {
-            if (t.due <= now) due.push_back({t.due, id, t.generation});
-        }
-        std::sort(due.begin(), due.end(), [](const Due& a, const Due& b) { return a.when < b.when; });
-        for (const auto& [when, id, generation] : due) {
-            auto it = timers.find(id);
-            // An earlier callback may have stopped or restarted this one.
-            if (it == timers.end() || it->second.generation != generation) continue;
-            auto fn = it->second.fn;
-            if (it->second.repeating) {
-                // Scheduled from the due time, not from now, so a late tick does not slow the
-                // rate; after a long stall it resumes instead of firing a burst.
-                auto next = when + it->second.interval;
-                if (next <= now - it->second.interval) next = now;
-                it->second.due = next;
-            } else {
-                timers.erase(it);
+        const TimePoint now = loop->now();
+        // One pass runs what is due now; a timer scheduled meanwhile for now waits for the next
+        // turn, so a zero-interval repeat cannot lock the thread.
+        const TimerId last_id = next_id;
+        for (auto it = timers.begin(); it != timers.end() && it->first.first <= now;) {
+            if (it->first.second >= last_id) {
+                ++it;
+                continue;
             }
-            if (fn && *fn) (*fn)();
+            auto task = std::move(it->second);
+            due_of.erase(it->first.second);
+            timers.erase(it);
+            if (task) task();
+            loop->after_dispatch();
+            it = timers.begin();
         }
         in_timers = false;
         arm();
@@ -112,10 +95,8 @@ struct EventLoop::State {
             KillTimer(hwnd, NATIVE_TIMER_ID);
             return;
         }
-        auto earliest = timers.begin()->second.due;
-        for (const auto& [id, t] : timers) earliest = std::min(earliest, t.due);
-        const auto wait = earliest - Clock::now();
-        if (wait <= Clock::duration::zero()) {
+        const Duration wait = timers.begin()->first.first - loop->now();
+        if (wait <= Duration::zero()) {
             KillTimer(hwnd, NATIVE_TIMER_ID);
             wake();
             return;
@@ -134,11 +115,12 @@ struct EventLoop::State {
         if (self) {
             if (msg == WM_LOOP_WAKE) {
                 self->drain_posted();
+                // WM_TIMER is only generated when the queue is empty; a steady stream of posts
+                // would starve it, so every wake runs due timers as well.
                 self->run_due_timers();
                 return 0;
             }
             if (msg == WM_TIMER && wparam == NATIVE_TIMER_ID) {
-                // WM_TIMER is low priority; posted wakes also run due timers (above).
                 self->run_due_timers();
                 return 0;
             }
@@ -147,7 +129,8 @@ struct EventLoop::State {
     }
 };
 
-EventLoop::EventLoop() : state_(std::make_unique<State>()) {
+Win32EventLoop::Win32EventLoop() : state_(std::make_unique<State>()) {
+    state_->loop = this;
     HINSTANCE instance = GetModuleHandleW(nullptr);
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -160,51 +143,54 @@ EventLoop::EventLoop() : state_(std::make_unique<State>()) {
         RegisterClassExW(&wc);
     }
     state_->hwnd = CreateWindowExW(0, CLASS_NAME, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, state_.get());
-    std::lock_guard lock(current_mutex);
-    if (!current_loop) current_loop = this;
+    set_current(this);
+    std::lock_guard lock(process_loop_mutex);
+    if (!process_loop) process_loop = this;
 }
 
-EventLoop::~EventLoop() {
+Win32EventLoop::~Win32EventLoop() {
     {
-        std::lock_guard lock(current_mutex);
-        if (current_loop == this) current_loop = nullptr;
+        std::lock_guard lock(process_loop_mutex);
+        if (process_loop == this) process_loop = nullptr;
     }
-    state_->timers.clear();
+    if (current() == this) set_current(nullptr);
     if (state_->hwnd) {
-        // Detach first: closures still queued are dropped, not run half torn down.
+        // Detach first: tasks still queued are dropped, not run half torn down.
         SetWindowLongPtrW(state_->hwnd, GWLP_USERDATA, 0);
         DestroyWindow(state_->hwnd);
+        state_->hwnd = nullptr;
     }
+    state_->timers.clear();
     std::lock_guard lock(state_->queue_mutex);
     state_->queue.clear();
 }
 
-void EventLoop::run() {
+void Win32EventLoop::run() {
     MSG msg;
     while (!state_->quit_requested) {
         const BOOL r = GetMessageW(&msg, nullptr, 0, 0);
-        if (r == 0) {
-            // A WM_QUIT from PostQuitMessage ends the loop too.
-            break;
-        }
-        if (r == -1) break;
+        // A WM_QUIT from PostQuitMessage ends the loop too.
+        if (r == 0 || r == -1) break;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
+        after_dispatch();
     }
     state_->quit_requested = false;
 }
 
-void EventLoop::quit() {
+void Win32EventLoop::quit() {
     state_->quit_requested = true;
-    state_->wake();
+    if (state_->hwnd) state_->wake();
 }
 
-bool EventLoop::post(std::function<void()> fn) {
+void Win32EventLoop::post(std::function<void()> task) { try_post(std::move(task)); }
+
+bool Win32EventLoop::try_post(std::function<void()> task) {
     if (!state_->hwnd) return false;
     bool need_wake = false;
     {
         std::lock_guard lock(state_->queue_mutex);
-        state_->queue.push_back(std::move(fn));
+        state_->queue.push_back(std::move(task));
         need_wake = !state_->wake_pending;
         state_->wake_pending = true;
     }
@@ -218,36 +204,27 @@ bool EventLoop::post(std::function<void()> fn) {
     return true;
 }
 
-bool EventLoop::post_to_current(std::function<void()> fn) {
-    std::lock_guard lock(current_mutex);
-    return current_loop && current_loop->post(std::move(fn));
+bool Win32EventLoop::post_to_ui_thread(std::function<void()> task) {
+    std::lock_guard lock(process_loop_mutex);
+    return process_loop && process_loop->try_post(std::move(task));
 }
 
-EventLoop* EventLoop::current() {
-    std::lock_guard lock(current_mutex);
-    return current_loop;
-}
-
-EventLoop::TimerId EventLoop::start_timer(Clock::duration interval, bool repeating, std::function<void()> fn,
-                                          TimerId id) {
-    if (id == 0) id = state_->next_id++;
-    interval = std::max(interval, Clock::duration::zero());
-    // A repeating timer of 0 would spin; one tick of the message loop is its floor.
-    if (repeating && interval == Clock::duration::zero()) interval = std::chrono::milliseconds(1);
-    state_->timers[id] = State::Timer{Clock::now() + interval, interval, repeating, state_->next_generation++,
-                                      std::make_shared<std::function<void()>>(std::move(fn))};
+TimerId Win32EventLoop::schedule(TimePoint due, std::function<void()> task) {
+    const TimerId id = state_->next_id++;
+    state_->timers.emplace(std::pair{due, id}, std::move(task));
+    state_->due_of.emplace(id, due);
     state_->arm();
     return id;
 }
 
-bool EventLoop::stop_timer(TimerId id) {
-    const bool erased = state_->timers.erase(id) > 0;
-    if (erased) state_->arm();
-    return erased;
+void Win32EventLoop::cancel(TimerId id) {
+    auto it = state_->due_of.find(id);
+    if (it == state_->due_of.end()) return;
+    state_->timers.erase({it->second, id});
+    state_->due_of.erase(it);
+    state_->arm();
 }
 
-bool EventLoop::timer_running(TimerId id) const { return state_->timers.count(id) > 0; }
+void* Win32EventLoop::message_window() const { return state_->hwnd; }
 
-void* EventLoop::message_window() const { return state_->hwnd; }
-
-}  // namespace toolkit::win32
+}  // namespace toolkit

@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/core/timer.hpp"
 
 using namespace std::chrono_literals;
-using toolkit::win32::EventLoop;
+using toolkit::Timer;
+using EventLoop = toolkit::Win32EventLoop;
 
 namespace {
 
 // Ends the loop after `limit` whatever happens, so a broken case fails instead of hanging.
 void guard(EventLoop& loop, std::chrono::milliseconds limit) {
-    loop.start_timer(limit, false, [&loop] { loop.quit(); });
+    Timer::single_shot(limit, [&loop] { loop.quit(); });
 }
 
 LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -38,11 +40,13 @@ HWND make_plain_window() {
 
 TEST_CASE("posted closures run later, in order, from any thread") {
     EventLoop loop;
-    REQUIRE(EventLoop::current() == &loop);
+    REQUIRE(toolkit::EventLoop::current() == &loop);
+    int hooks = 0;
+    loop.add_after_dispatch_hook([&] { ++hooks; });
     std::vector<int> order;
     bool inside_post = true;
     // Posted before run(): waits in the queue.
-    CHECK(loop.post([&] {
+    CHECK(loop.try_post([&] {
         order.push_back(1);
         CHECK_FALSE(inside_post);
         loop.post([&] { order.push_back(3); });
@@ -54,13 +58,13 @@ TEST_CASE("posted closures run later, in order, from any thread") {
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&] {
-            for (int i = 0; i < 500; ++i) EventLoop::post_to_current([&] { from_threads.fetch_add(1); });
+            for (int i = 0; i < 500; ++i) EventLoop::post_to_ui_thread([&] { from_threads.fetch_add(1); });
         });
     }
     for (auto& th : threads) th.join();
     const DWORD ui_thread = GetCurrentThreadId();
     std::thread([&] {
-        EventLoop::post_to_current([&] {
+        EventLoop::post_to_ui_thread([&] {
             CHECK(GetCurrentThreadId() == ui_thread);
             loop.post([&] { loop.quit(); });
         });
@@ -69,12 +73,14 @@ TEST_CASE("posted closures run later, in order, from any thread") {
     loop.run();
     CHECK(order == std::vector<int>{1, 2, 3});
     CHECK(from_threads.load() == 2000);
+    // Watchers and window updates run after every task.
+    CHECK(hooks >= 2004);
 }
 
 TEST_CASE("without a loop a post says so and drops the closure") {
-    CHECK(EventLoop::current() == nullptr);
+    CHECK(toolkit::EventLoop::current() == nullptr);
     bool ran = false;
-    CHECK_FALSE(EventLoop::post_to_current([&] { ran = true; }));
+    CHECK_FALSE(EventLoop::post_to_ui_thread([&] { ran = true; }));
     EventLoop loop;
     loop.post([&] { loop.quit(); });
     loop.run();
@@ -88,7 +94,7 @@ TEST_CASE("quit ends run, twice is harmless, and closing windows does not end th
     ShowWindow(window, SW_SHOW);
     int after_close = 0;
     loop.post([&] { DestroyWindow(window); });
-    loop.start_timer(30ms, false, [&] {
+    Timer::single_shot(30ms, [&] {
         ++after_close;
         loop.quit();
         loop.quit();
@@ -97,7 +103,7 @@ TEST_CASE("quit ends run, twice is harmless, and closing windows does not end th
     loop.run();
     CHECK(after_close == 1);
     // A second run works again after the quit was consumed.
-    loop.start_timer(5ms, false, [&] {
+    Timer::single_shot(5ms, [&] {
         ++after_close;
         loop.quit();
     });
@@ -105,36 +111,43 @@ TEST_CASE("quit ends run, twice is harmless, and closing windows does not end th
     CHECK(after_close == 2);
 }
 
-TEST_CASE("timers: single shot, repeating, restart and stop from inside the callback") {
+TEST_CASE("timers: single shot, repeating, restart and stop from inside the handler") {
     EventLoop loop;
-    int single = 0, repeating = 0, replaced = 0, restarted = 0;
+    int single = 0, repeating = 0, replaced = 0, restarted = 0, zero = 0;
 
-    loop.start_timer(10ms, false, [&] { ++single; });
+    Timer::single_shot(10ms, [&] { ++single; });
+    Timer::single_shot(0ms, [&] { ++zero; });
 
-    EventLoop::TimerId rep = 0;
-    rep = loop.start_timer(5ms, true, [&] {
-        if (++repeating == 3) CHECK(loop.stop_timer(rep));
+    Timer rep;
+    rep.start(Timer::Mode::repeated, 5ms, [&] {
+        if (++repeating == 3) rep.stop();
     });
 
-    // A restart replaces the pending run: only the second closure runs.
-    auto id = loop.start_timer(20ms, false, [&] { replaced += 100; });
-    loop.start_timer(20ms, false, [&] { replaced += 1; }, id);
+    // A restart replaces the pending run: only the second handler runs.
+    Timer once;
+    once.start(Timer::Mode::single_shot, 20ms, [&] { replaced += 100; });
+    once.start(Timer::Mode::single_shot, 20ms, [&] { replaced += 1; });
 
-    // Restarting from inside its own callback keeps it alive for exactly one more run.
-    EventLoop::TimerId self = 0;
-    self = loop.start_timer(5ms, false, [&] {
-        if (++restarted == 1) loop.start_timer(5ms, false, [&] { ++restarted; }, self);
+    // Restarting from inside its own handler keeps it alive for exactly one more run.
+    Timer self;
+    self.start(Timer::Mode::single_shot, 5ms, [&] {
+        if (++restarted == 1) self.restart();
     });
 
-    loop.start_timer(200ms, false, [&] { loop.quit(); });
+    // A cancelled task never runs.
+    bool cancelled_ran = false;
+    loop.cancel(loop.schedule(loop.now() + 5ms, [&] { cancelled_ran = true; }));
+
+    Timer::single_shot(200ms, [&] { loop.quit(); });
     guard(loop, 5s);
     loop.run();
     CHECK(single == 1);
+    CHECK(zero == 1);
     CHECK(repeating == 3);
-    CHECK_FALSE(loop.timer_running(rep));
+    CHECK_FALSE(rep.running());
     CHECK(replaced == 1);
     CHECK(restarted == 2);
-    CHECK_FALSE(loop.stop_timer(12345));
+    CHECK_FALSE(cancelled_ran);
 }
 
 TEST_CASE("closures and timers run inside a popup menu's modal loop") {
@@ -156,7 +169,7 @@ TEST_CASE("closures and timers run inside a popup menu's modal loop") {
     });
     // Queued after the closure that opens the menu, so it can only run inside the menu's loop.
     loop.post([&] { posted_in_menu = in_menu; });
-    loop.start_timer(50ms, false, [&] {
+    Timer::single_shot(50ms, [&] {
         timer_in_menu = in_menu;
         EndMenu();
     });
@@ -170,7 +183,7 @@ TEST_CASE("closures and timers run inside a popup menu's modal loop") {
 
 TEST_CASE("a repeating timer keeps its rate while posted work floods the loop") {
     EventLoop loop;
-    using Clock = EventLoop::Clock;
+    using Clock = std::chrono::steady_clock;
     constexpr auto interval = 25ms;
     constexpr auto span = 1000ms;
     bool flooding = true;
@@ -185,8 +198,9 @@ TEST_CASE("a repeating timer keeps its rate while posted work floods the loop") 
     loop.post(load);
     int ticks = 0;
     const auto start = Clock::now();
-    loop.start_timer(interval, true, [&] { ++ticks; });
-    loop.start_timer(span, false, [&] {
+    Timer rate;
+    rate.start(Timer::Mode::repeated, interval, [&] { ++ticks; });
+    Timer::single_shot(span, [&] {
         flooding = false;
         loop.quit();
     });
