@@ -1,5 +1,5 @@
 #pragma once
-// Seams and read-outs of the host window for tests and for the event-loop binding.
+// Seams and read-outs of the host window for tests.
 
 #include <array>
 #include <functional>
@@ -8,10 +8,6 @@
 #include <windows.h>
 
 namespace shadeloom::detail {
-
-// How post_host_event reaches the event loop: takes a closure, false when no loop can take it.
-using LoopPoster = std::function<bool(std::function<void()>)>;
-void set_loop_poster(LoopPoster poster);
 
 // Replaces Shell_NotifyIconW (tests count and fail calls); an empty function restores it.
 using NotifyIcon = std::function<BOOL(DWORD operation, NOTIFYICONDATAW* data)>;

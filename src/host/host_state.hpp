@@ -23,7 +23,6 @@ struct HostState {
     bool tray_visible = false;  // the wanted state
     bool menu_open = false;
     int tray_retries_left = 0;  // > 0 while the retry timer runs
-    LoopPoster poster;
     NotifyIcon notify;
 };
 

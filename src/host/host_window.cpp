@@ -7,6 +7,7 @@
 
 #include "host/host_detail.hpp"
 #include "host/host_state.hpp"
+#include "toolkit/backends/win32/event_loop.hpp"
 #include "win/app_icon.hpp"
 #include "win/utf16.hpp"
 #include "win/winutil.hpp"
@@ -205,8 +206,6 @@ void drop_host_window(HWND hwnd) {
 
 namespace detail {
 
-void set_loop_poster(LoopPoster poster) { host_state().poster = std::move(poster); }
-
 void set_notify_icon(NotifyIcon notify) { host_state().notify = std::move(notify); }
 
 HICON load_tray_icon(HMODULE module) {
@@ -310,10 +309,9 @@ void set_tray_texts(const HostWindow& host, std::string tip, std::array<std::str
 }
 
 void post_host_event(HostEvent event) {
-    const detail::LoopPoster poster = host_state().poster;
-    if (poster) {
-        poster([event] { dispatch_host_event(event); });
-    }
+    // Goes through the loop's message window, so it also runs inside the tray menu's modal
+    // loop; dropped while no loop exists.
+    toolkit::Win32EventLoop::post_to_ui_thread([event] { dispatch_host_event(event); });
 }
 
 void dispatch_host_event(HostEvent event) {

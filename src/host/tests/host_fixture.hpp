@@ -1,61 +1,44 @@
 #pragma once
-// A host window with a recording handler, and a stand-in event loop that runs posted
-// closures after the native messages, in order.
+// The toolkit's Win32 event loop driven until a condition holds, and a host window with a
+// recording handler.
 
 #include <windows.h>
 
 #include <chrono>
-#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
 
 #include "host/host.hpp"
 #include "host/host_detail.hpp"
+#include "toolkit/backends/win32/event_loop.hpp"
 
 namespace shadeloom::test {
 
 class Loop {
 public:
-    Loop() {
-        detail::set_loop_poster([this](std::function<void()> closure) {
-            queue_.push_back(std::move(closure));
-            return true;
-        });
-    }
-    ~Loop() { detail::set_loop_poster({}); }
-
-    // Dispatches messages and runs posted closures until `done` or the time is up.
+    // Runs the loop until `done` or the time is up; false on timeout.
     bool run_until(const std::function<bool()>& done, int ms = 2000) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > end) {
-                return false;
+        using namespace std::chrono;
+        const toolkit::TimePoint end = loop.now() + milliseconds(ms);
+        bool met = false;
+        std::function<void()> poll = [&] {
+            met = done();
+            if (met || loop.now() > end) {
+                loop.quit();
+            } else {
+                loop.schedule(loop.now() + milliseconds(5), poll);
             }
-            run_once();
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-        }
-        return true;
+        };
+        loop.schedule(loop.now(), poll);
+        loop.run();
+        return met;
     }
     void run_for(int ms) {
         run_until([] { return false; }, ms);
     }
-    void run_once() {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        while (!queue_.empty()) {
-            auto closure = std::move(queue_.front());
-            queue_.pop_front();
-            closure();
-        }
-    }
-    std::size_t pending() const { return queue_.size(); }
 
-private:
-    std::deque<std::function<void()>> queue_;
+    toolkit::Win32EventLoop loop;
 };
 
 struct HostFixture {

@@ -273,20 +273,19 @@ TEST_CASE("quitting from inside the handler drops the host cleanly") {
     CHECK(decoy.take());  // the hotkey is free again
 }
 
-TEST_CASE("events are dispatched through the loop, and dropped without one") {
+TEST_CASE("events wait in the loop's queue, run in order, and are dropped without a loop") {
     std::vector<HostEvent> events;
+    auto host = create_host_window([&](HostEvent event) { events.push_back(event); });
+    REQUIRE(host);
+    post_host_event(HostEvent::MenuPick);  // no loop object yet: lost
     {
-        HostFixture f;
-        post_host_event(HostEvent::MenuPick);
+        test::Loop loop;
         post_host_event(HostEvent::MenuShow);
-        CHECK(f.events.empty());
-        f.loop.run_once();
-        CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuPick, HostEvent::MenuShow});
+        post_host_event(HostEvent::TrayClick);
+        CHECK(events.empty());
+        loop.run_for(50);
+        CHECK(events == std::vector<HostEvent>{HostEvent::MenuShow, HostEvent::TrayClick});
     }
-    // No loop: the event is lost, and nothing is kept for later.
-    post_host_event(HostEvent::MenuPick);
-    test::Loop loop;
-    CHECK(loop.pending() == 0);
 }
 
 TEST_CASE("the tray menu") {
@@ -317,10 +316,12 @@ TEST_CASE("the tray menu") {
     struct Keys {
         std::vector<WPARAM> keys;
         bool second_click = false;
+        bool drop_host = false;  // a closure run inside the menu's loop drops the host
     };
     auto drive = [&](Keys keys) {
         std::atomic<bool> found{false};
         const DWORD ui_thread = GetCurrentThreadId();
+        const HWND hwnd = f.hwnd();
         std::thread driver([&] {
             HWND popup = nullptr;
             for (int i = 0; i < 400 && !popup; ++i) {
@@ -333,15 +334,19 @@ TEST_CASE("the tray menu") {
             found = true;
             Sleep(50);
             if (keys.second_click) {
-                PostMessageW(f.hwnd(), WM_APP_TRAY, 1, WM_RBUTTONUP);
+                PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
                 Sleep(50);
+            }
+            if (keys.drop_host) {
+                toolkit::Win32EventLoop::post_to_ui_thread([&] { f.host.reset(); });
+                Sleep(100);
             }
             for (WPARAM key : keys.keys) {
                 PostMessageW(popup, WM_KEYDOWN, key, 0);
                 Sleep(20);
             }
         });
-        PostMessageW(f.hwnd(), WM_APP_TRAY, 1, WM_RBUTTONUP);
+        PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
         f.loop.run_for(50);  // the menu runs inside this
         driver.join();
         f.loop.run_for(100);
@@ -363,6 +368,14 @@ TEST_CASE("the tray menu") {
     SUBCASE("a second right click while the menu is open nests no menu") {
         CHECK(drive({{VK_DOWN, VK_RETURN}, true}));
         CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuPick});
+        CHECK(open_menu_of(GetCurrentThreadId()) == nullptr);
+    }
+    SUBCASE("the host dropped while its menu is open") {
+        const HWND hwnd = f.hwnd();
+        CHECK(drive({{VK_ESCAPE}, false, true}));
+        CHECK_FALSE(f.host);
+        CHECK_FALSE(IsWindow(hwnd));
+        CHECK(f.events.empty());
         CHECK(open_menu_of(GetCurrentThreadId()) == nullptr);
     }
 }
