@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "host/host_detail.hpp"
@@ -34,6 +36,16 @@ constexpr UINT TRAY_ID = 1;
 constexpr UINT TRAY_MENU_FLAGS = TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTBUTTON;
 static_assert(TRAY_MENU_FLAGS == 0x1A2);
 static_assert(sizeof(NOTIFYICONDATAW) == 976, "the shell checks the structure size");
+
+struct BitmapDeleter {
+    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
+};
+using BitmapOwner = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
+
+struct MenuDeleter {
+    void operator()(HMENU menu) const { DestroyMenu(menu); }
+};
+using MenuOwner = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
 
 BOOL tray_notify(HWND hwnd, DWORD operation) {
     detail::HostState& state = host_state();
@@ -73,7 +85,8 @@ void add_tray_icon(HWND hwnd) {
 void retry_tray_icon(HWND hwnd) {
     detail::HostState& state = host_state();
     if (!state.tray_visible || state.tray_retries_left <= 0) {
-        stop_tray_retry(hwnd);
+        state.tray_retries_left = 0;
+        KillTimer(hwnd, detail::TRAY_RETRY_TIMER);
         return;
     }
     // An add that timed out may still have landed.
@@ -104,18 +117,17 @@ void show_tray_menu(HWND hwnd) {
     }
     host_state().menu_open = true;
     const std::array<std::string, 3> labels = host_state().menu_labels;
-    HMENU menu = detail::create_tray_menu(labels);
+    const MenuOwner menu(detail::create_tray_menu(labels));
     int command = 0;
     if (menu) {
         POINT cursor{};
         GetCursorPos(&cursor);
         SetForegroundWindow(hwnd);
-        command = static_cast<int>(TrackPopupMenu(menu, TRAY_MENU_FLAGS, cursor.x, cursor.y, 0, hwnd, nullptr));
+        command = static_cast<int>(TrackPopupMenu(menu.get(), TRAY_MENU_FLAGS, cursor.x, cursor.y, 0, hwnd, nullptr));
         // Closures and timers ran inside the menu's loop; the host may be gone by now.
         if (IsWindow(hwnd)) {
             PostMessageW(hwnd, WM_NULL, 0, 0);
         }
-        DestroyMenu(menu);
     }
     host_state().menu_open = false;
     if (const auto event = host_event_for_menu_command(command)) {
@@ -222,23 +234,17 @@ HICON load_tray_icon(HMODULE module) {
         pixels[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
     }
     const std::vector<std::uint8_t> mask_bits(static_cast<std::size_t>(image.height) * 4, 0);
-    HBITMAP color = CreateBitmap(image.width, image.height, 1, 32, pixels.data());
-    HBITMAP mask = CreateBitmap(image.width, image.height, 1, 1, mask_bits.data());
-    HICON icon = nullptr;
-    if (color && mask) {
-        ICONINFO info{};
-        info.fIcon = TRUE;
-        info.hbmMask = mask;
-        info.hbmColor = color;
-        icon = CreateIconIndirect(&info);
+    // The icon copies both bitmaps, which are deleted afterwards.
+    const BitmapOwner color(CreateBitmap(image.width, image.height, 1, 32, pixels.data()));
+    const BitmapOwner mask(CreateBitmap(image.width, image.height, 1, 1, mask_bits.data()));
+    if (!color || !mask) {
+        return nullptr;
     }
-    if (color) {
-        DeleteObject(color);
-    }
-    if (mask) {
-        DeleteObject(mask);
-    }
-    return icon;
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = mask.get();
+    info.hbmColor = color.get();
+    return CreateIconIndirect(&info);
 }
 
 HICON tray_icon() { return host_state().tray_icon; }

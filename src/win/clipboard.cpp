@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <memory>
 
 #include "win/winutil.hpp"
 
@@ -11,6 +12,21 @@ namespace {
 constexpr int OPEN_ATTEMPTS = 10;
 constexpr DWORD OPEN_RETRY_MS = 15;
 
+struct GlobalDeleter {
+    void operator()(void* memory) const { GlobalFree(memory); }
+};
+using GlobalOwner = std::unique_ptr<void, GlobalDeleter>;
+
+bool open_clipboard(HWND owner) {
+    for (int attempt = 0; attempt < OPEN_ATTEMPTS; ++attempt) {
+        if (OpenClipboard(owner)) {
+            return true;
+        }
+        Sleep(OPEN_RETRY_MS);
+    }
+    return false;
+}
+
 }  // namespace
 
 bool set_clipboard_text(HWND owner_or_null, std::string_view text) {
@@ -19,33 +35,24 @@ bool set_clipboard_text(HWND owner_or_null, std::string_view text) {
 
     // The memory is filled before the clipboard is emptied, so a failed allocation leaves the
     // user's clipboard as it was.
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    GlobalOwner memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) {
         return false;
     }
-    void* locked = GlobalLock(memory);
+    void* locked = GlobalLock(memory.get());
     if (!locked) {
-        GlobalFree(memory);
         return false;
     }
     std::memcpy(locked, wide.c_str(), bytes);
-    GlobalUnlock(memory);
+    GlobalUnlock(memory.get());
 
-    bool open = false;
-    for (int attempt = 0; attempt < OPEN_ATTEMPTS && !open; ++attempt) {
-        open = OpenClipboard(owner_or_null) != FALSE;
-        if (!open) {
-            Sleep(OPEN_RETRY_MS);
-        }
-    }
-    if (!open) {
-        GlobalFree(memory);
+    if (!open_clipboard(owner_or_null)) {
         return false;
     }
     EmptyClipboard();
-    const bool set = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    if (!set) {
-        GlobalFree(memory);
+    const bool set = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
+    if (set) {
+        memory.release();  // the system owns it now
     }
     CloseClipboard();
     return set;
