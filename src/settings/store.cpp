@@ -433,11 +433,10 @@ std::filesystem::path registry_key(const std::filesystem::path& path) {
     return (ec ? path : absolute).lexically_normal();
 }
 
+// Anything but a clear "not there" counts as there, so that its copy is attempted.
 bool entry_exists(const std::filesystem::path& path) {
     std::error_code ec;
-    const auto status = std::filesystem::symlink_status(path, ec);
-    // An error other than "not found" leaves the question open: count it as there.
-    return ec ? ec != std::errc::no_such_file_or_directory : std::filesystem::exists(status);
+    return std::filesystem::symlink_status(path, ec).type() != std::filesystem::file_type::not_found;
 }
 
 template <class Record>

@@ -196,7 +196,12 @@ x = "not an x"
          s.picker.zoom = 6;
      }},
 
+    {"line-ending backslash before non-ASCII text", "[format]\ncustom = \"\"\"a \\\n   \xC3\xA9\"\"\"\n",
+     [](Settings& s) { s.format.custom = "a \xC3\xA9"; }},
+
     // Everything TOML forbids.
+    {"non-ASCII bare key", "th\xC3\xA8me = \"dark\"\n", nullptr},
+    {"non-ASCII after a value", "theme = \"dark\" \xC2\xB4\n", nullptr},
     {"syntax error", "theme = \n", nullptr},
     {"key defined twice", "theme = \"dark\"\ntheme = \"light\"\n", nullptr},
     {"bare and quoted key defined twice", "theme = \"dark\"\n\"theme\" = \"light\"\n", nullptr},
