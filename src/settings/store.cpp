@@ -22,7 +22,6 @@ constexpr std::string_view LIBRARY_FILE = "library.toml";
 constexpr std::string_view SETTINGS_HEADER = "# Shadeloom settings - edited by the app, safe to change by hand.";
 constexpr std::string_view LIBRARY_HEADER = "# Shadeloom colour history and favourites.";
 
-
 // Length of the well-formed UTF-8 sequence at the start of `text`, 0 when ill-formed
 // (overlong forms, surrogates and code points past U+10FFFF included).
 std::size_t utf8_sequence_length(std::string_view text) {
@@ -224,7 +223,8 @@ template <class Record>
 bool read_record(const toml::node& node, Record& out) {
     if (const auto* table = node.as_table()) {
         for (const auto& [key, value] : *table) {
-            // Keys the record does not know are skipped, whatever they hold.
+            // The field of that name reads the value; keys the record does not
+            // know are skipped, whatever they hold.
             const bool ok = std::apply(
                 [&](const auto&... field) {
                     bool result = true;
