@@ -9,7 +9,6 @@ using namespace shadeloom;
 
 namespace {
 
-using Strings = std::vector<std::string>;
 
 struct Case {
     const char* name;

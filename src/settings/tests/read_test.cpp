@@ -10,7 +10,6 @@ using namespace shadeloom;
 
 namespace {
 
-using Strings = std::vector<std::string>;
 constexpr float FLOAT_MAX = std::numeric_limits<float>::max();
 constexpr float INF = std::numeric_limits<float>::infinity();
 
