@@ -91,18 +91,41 @@ void box_sizes(float sigma, int out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = i < m ? wl : wu;
 }
 
-// One box pass of radius r along a line of n samples at `stride`, from src to dst.
-void box_line(const float* src, float* dst, int n, int stride, int r) {
-    float inv = 1.0f / float(2 * r + 1);
-    float sum = 0;
-    for (int i = -r; i <= r; ++i) {
-        if (i >= 0 && i < n) sum += src[i * stride];
+// Box passes in 16.16 fixed point: rows slide a window along the row; columns keep one running sum
+// per column and walk down the rows, so both passes read memory in order.
+void box_rows(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int r) {
+    const std::uint32_t inv = (1u << 16) / std::uint32_t(2 * r + 1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = src + std::size_t(y) * std::size_t(w);
+        std::uint8_t* out = dst + std::size_t(y) * std::size_t(w);
+        std::uint32_t sum = 0;
+        for (int i = 0; i <= r && i < w; ++i) sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            out[x] = std::uint8_t((sum * inv + (1u << 15)) >> 16);
+            if (x + r + 1 < w) sum += in[x + r + 1];
+            if (x - r >= 0) sum -= in[x - r];
+        }
     }
-    for (int i = 0; i < n; ++i) {
-        dst[i * stride] = sum * inv;
-        int add = i + r + 1, sub = i - r;
-        if (add < n) sum += src[add * stride];
-        if (sub >= 0) sum -= src[sub * stride];
+}
+
+void box_columns(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int r, std::vector<std::uint32_t>& sums) {
+    const std::uint32_t inv = (1u << 16) / std::uint32_t(2 * r + 1);
+    sums.assign(std::size_t(w), 0);
+    for (int i = 0; i <= r && i < h; ++i) {
+        const std::uint8_t* in = src + std::size_t(i) * std::size_t(w);
+        for (int x = 0; x < w; ++x) sums[std::size_t(x)] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* out = dst + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) out[x] = std::uint8_t((sums[std::size_t(x)] * inv + (1u << 15)) >> 16);
+        if (y + r + 1 < h) {
+            const std::uint8_t* add = src + std::size_t(y + r + 1) * std::size_t(w);
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] += add[x];
+        }
+        if (y - r >= 0) {
+            const std::uint8_t* sub = src + std::size_t(y - r) * std::size_t(w);
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] -= sub[x];
+        }
     }
 }
 
@@ -112,14 +135,14 @@ void gaussian_blur(std::vector<std::uint8_t>& mask, int w, int h, float sigma) {
     if (sigma <= 0 || w <= 0 || h <= 0) return;
     int sizes[3];
     box_sizes(sigma, sizes);
-    std::vector<float> a(mask.begin(), mask.end()), b(a.size());
+    std::vector<std::uint8_t> tmp(mask.size());
+    std::vector<std::uint32_t> sums;
     for (int pass = 0; pass < 3; ++pass) {
         int r = (sizes[pass] - 1) / 2;
         if (r <= 0) continue;
-        for (int y = 0; y < h; ++y) box_line(&a[std::size_t(y) * std::size_t(w)], &b[std::size_t(y) * std::size_t(w)], w, 1, r);
-        for (int x = 0; x < w; ++x) box_line(&b[std::size_t(x)], &a[std::size_t(x)], h, w, r);
+        box_rows(mask.data(), tmp.data(), w, h, r);
+        box_columns(tmp.data(), mask.data(), w, h, r, sums);
     }
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = std::uint8_t(std::clamp(a[i], 0.0f, 255.0f) + 0.5f);
 }
 
 }  // namespace toolkit::detail
