@@ -395,9 +395,8 @@ void Canvas::draw_image(const Image& image, Rect dest, bool smooth) {
                 int ax = std::clamp(int(fu), 0, iw - 1), bx = std::clamp(int(fu) + 1, 0, iw - 1);
                 int ay = std::clamp(int(fv), 0, ih - 1), by = std::clamp(int(fv) + 1, 0, ih - 1);
                 auto at = [&](int xx, int yy) { return px[std::size_t(yy) * std::size_t(iw) + std::size_t(xx)]; };
-                std::uint32_t top = detail::scale_pixel(at(ax, ay), 256 - wx) + detail::scale_pixel(at(bx, ay), wx);
-                std::uint32_t bot = detail::scale_pixel(at(ax, by), 256 - wx) + detail::scale_pixel(at(bx, by), wx);
-                p = detail::scale_pixel(top, 256 - wy) + detail::scale_pixel(bot, wy);
+                p = detail::lerp_pixel(detail::lerp_pixel(at(ax, ay), at(bx, ay), wx),
+                                       detail::lerp_pixel(at(ax, by), at(bx, by), wx), wy);
             }
             out[std::size_t(x - area.x)] = p;
         }
