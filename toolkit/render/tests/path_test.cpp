@@ -25,13 +25,16 @@ std::string outline(const Path& p) {
         if (!s.empty()) s += ' ';
         switch (v) {
         case Path::Verb::move:
-            s += "M" + pt(p.points()[pi++]);
+            s += 'M';
+            s += pt(p.points()[pi++]);
             break;
         case Path::Verb::line:
-            s += "L" + pt(p.points()[pi++]);
+            s += 'L';
+            s += pt(p.points()[pi++]);
             break;
         case Path::Verb::cubic:
-            s += "C" + pt(p.points()[pi + 2]);
+            s += 'C';
+            s += pt(p.points()[pi + 2]);
             pi += 3;
             break;
         case Path::Verb::close:
