@@ -52,6 +52,50 @@ std::uint8_t to_byte(float c) { return std::uint8_t(std::clamp(c, 0.0f, 1.0f) * 
 
 }  // namespace
 
+namespace {
+
+// Where, along one row, a shape's coverage is fractional: [l0, l1] on the left, [r0, r1] on the
+// right. Left of l0 and right of r1 it is 0; between l1 and r0 it is `mid` (the row's vertical share).
+struct RowEdges {
+    float l0, l1, r0, r1, mid;
+};
+
+// The distance ramp runs from -0.5 to 0.5 pixel around the arc: the row crosses it between the
+// circles of radius r + 0.5 and r - 0.5 about the corner's centre.
+void side(float edge_x, float radius, float dy, float sign, float& a, float& b) {
+    constexpr float EPS = 0.01f;
+    if (radius > 0 && dy > 0) {
+        float cx = edge_x + sign * radius;
+        float out = radius + 0.5f, in = radius - 0.5f;
+        float x_out = cx - sign * (out > dy ? std::sqrt(out * out - dy * dy) : 0.0f);
+        float x_in = cx - sign * (in > dy ? std::sqrt(in * in - dy * dy) : 0.0f);
+        a = std::min(x_out, x_in) - EPS;
+        b = std::max(x_out, x_in) + EPS;
+    } else {
+        a = edge_x - 0.5f - EPS;
+        b = edge_x + 0.5f + EPS;
+    }
+}
+
+RowEdges row_edges(const RoundRect& r, float yc) {
+    RowEdges e{};
+    float top_l = r.y0 + r.tl, bottom_l = r.y1 - r.bl, top_r = r.y0 + r.tr, bottom_r = r.y1 - r.br;
+    float dl = yc < top_l ? top_l - yc : (yc > bottom_l ? yc - bottom_l : 0);
+    float dr = yc < top_r ? top_r - yc : (yc > bottom_r ? yc - bottom_r : 0);
+    side(r.x0, yc < top_l ? r.tl : r.bl, dl, 1, e.l0, e.l1);
+    side(r.x1, yc < top_r ? r.tr : r.br, dr, -1, e.r0, e.r1);
+    e.mid = std::clamp(std::min(yc + 0.5f, r.y1) - std::max(yc - 0.5f, r.y0), 0.0f, 1.0f);
+    return e;
+}
+
+float classified(const RoundRect& r, const RowEdges& e, float px, float yc) {
+    if (px < e.l0 || px > e.r1) return 0;
+    if (px > e.l1 && px < e.r0) return e.mid;
+    return coverage(r, px, yc);
+}
+
+}  // namespace
+
 RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, int bx0, int bx1, std::uint8_t* row) {
     float yc = float(y) + 0.5f;
     float l, r;
@@ -67,10 +111,12 @@ RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, i
     int mid0 = std::clamp(int(std::ceil(l)) + 1, bx0, bx1);
     int mid1 = std::clamp(int(std::floor(r)) - 1, bx0, bx1);
     if (mid1 <= mid0) mid0 = mid1 = bx1;
+    RowEdges eo = row_edges(outer, yc);
+    RowEdges ei = inner ? row_edges(*inner, yc) : RowEdges{};
     auto cov = [&](int x) {
         float px = float(x) + 0.5f;
-        float c = coverage(outer, px, yc);
-        if (inner) c -= coverage(*inner, px, yc);
+        float c = classified(outer, eo, px, yc);
+        if (inner) c -= classified(*inner, ei, px, yc);
         return to_byte(c);
     };
     for (int x = bx0; x < mid0; ++x) row[x - bx0] = cov(x);
