@@ -33,6 +33,7 @@ public:
     MappedBlob(void* p, std::size_t n) : data_(p), size_(n) {}
     ~MappedBlob() override { munmap(data_, size_); }
     std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(data_), size_}; }
+    bool is_mapped() const override { return true; }
 
 private:
     void* data_;

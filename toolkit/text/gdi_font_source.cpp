@@ -64,6 +64,7 @@ public:
     MappedFile(void* view, std::size_t size) : view_(view), size_(size) {}
     ~MappedFile() override { UnmapViewOfFile(view_); }
     std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(view_), size_}; }
+    bool is_mapped() const override { return true; }
 
 private:
     void* view_;
@@ -209,7 +210,9 @@ private:
             std::vector<std::uint8_t> buf(otm_size);
             auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buf.data());
             if (GetOutlineTextMetricsW(dc, otm_size, otm))
-                full_name = reinterpret_cast<const wchar_t*>(buf.data() + reinterpret_cast<std::uintptr_t>(otm->otmpFullName));
+                // The face name is the full name (name ID 4) that the registry's font list uses;
+                // otmpFullName is the unique identifier.
+                full_name = reinterpret_cast<const wchar_t*>(buf.data() + reinterpret_cast<std::uintptr_t>(otm->otmpFaceName));
         }
         DWORD collection_size = GetFontData(dc, TTCF_TAG, 0, nullptr, 0);
         bool collection = collection_size != GDI_ERROR && collection_size > 0;
