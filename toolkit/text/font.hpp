@@ -72,7 +72,7 @@ private:
     int index_ = 0;
     int weight_ = 400;
     std::string family_;
-    float ascent_ = 0, descent_ = 0, line_gap_ = 0;
+    float ascent_ = 0, descent_ = 0, line_gap_ = 0, x_height_ = 0;
     bool has_kern_ = false;
 };
 
