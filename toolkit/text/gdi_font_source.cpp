@@ -111,7 +111,10 @@ public:
         std::wstring wfamily = widen(family);
         auto key = std::make_pair(lower(wfamily), weight);
         if (auto it = by_request_.find(key); it != by_request_.end()) return it->second;
-        auto face = open(wfamily, weight, charset_for_family(wfamily));
+        std::shared_ptr<const FontFace> face;
+        // Semibold faces are families of their own in GDI ("Segoe UI Semibold").
+        if (weight == 600) face = open(wfamily + L" Semibold", weight, charset_for_family(wfamily), true);
+        if (!face) face = open(wfamily, weight, charset_for_family(wfamily));
         by_request_[key] = face;
         return face;
     }
@@ -191,11 +194,18 @@ private:
         return enumerated_.emplace(charset, std::move(list)).first->second;
     }
 
-    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset) {
+    // `exact`: only that family, not what GDI would substitute for it.
+    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset, bool exact = false) {
         if (!dc_) return nullptr;
         FontOwner font = create(family, weight, charset);
         if (!font) return nullptr;
         HGDIOBJ old = SelectObject(dc_.get(), font.get());
+        wchar_t chosen[LF_FACESIZE] = {};
+        GetTextFaceW(dc_.get(), LF_FACESIZE, chosen);
+        if (exact && lower(chosen) != lower(family)) {
+            SelectObject(dc_.get(), old);
+            return nullptr;
+        }
         std::shared_ptr<const FontFace> face = open_selected();
         SelectObject(dc_.get(), old);
         return face;
