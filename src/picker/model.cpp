@@ -1,10 +1,9 @@
 #include "picker/model.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <limits>
 
+#include "color/rounding.hpp"
 #include "picker/detail/pixel_math.hpp"
 
 namespace shadeloom {
@@ -23,21 +22,8 @@ std::uint32_t step_zoom_index(std::uint32_t index, std::int32_t delta) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, MAGNIFIER_ZOOMS.size() - 1));
 }
 
-std::int32_t round_i32(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::round(v);
-    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(r);
-}
-
-std::int32_t trunc_i32(double v) {
-    if (std::isnan(v)) return 0;
-    const double r = std::trunc(v);
-    if (r >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
-    if (r <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
-    return static_cast<std::int32_t>(r);
-}
+std::int32_t round_i32(double v) { return detail::round_saturate<std::int32_t>(v); }
+std::int32_t trunc_i32(double v) { return detail::saturate<std::int32_t>(v); }
 
 std::int32_t hex_text_px(double scale) { return round_i32(13 * scale); }
 std::int32_t small_text_px(double scale) { return round_i32(11.5 * scale); }
@@ -108,17 +94,14 @@ void push_history(std::vector<std::string>& history, const std::string& text, st
 }
 
 std::string rgb_decimal_text(Rgb c) {
-    char buf[16];
-    char* p = buf;
-    const auto put = [&p, &buf](unsigned v) { p = std::to_chars(p, buf + sizeof buf, v).ptr; };
-    put(c.r);
-    *p++ = ',';
-    *p++ = ' ';
-    put(c.g);
-    *p++ = ',';
-    *p++ = ' ';
-    put(c.b);
-    return std::string(buf, p);
+    std::string out;
+    for (const std::uint8_t v : {c.r, c.g, c.b}) {
+        if (!out.empty()) out += ", ";
+        if (v >= 100) out += static_cast<char>('0' + v / 100);
+        if (v >= 10) out += static_cast<char>('0' + v / 10 % 10);
+        out += static_cast<char>('0' + v % 10);
+    }
+    return out;
 }
 
 namespace {
@@ -367,7 +350,7 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
         }
     }
 
-    const std::string hex = hex_text(S_rgb, frame.hex_upper, frame.hex_hash);
+    const std::string hex = hex_string(S_rgb, frame.hex_upper, frame.hex_hash);
     const std::string rgb = rgb_decimal_text(S_rgb);
     const std::int32_t hex_px = hex_text_px(scale_), small_px = small_text_px(scale_);
     const TextExtent he = text.measure(hex, hex_px, HEX_TEXT_WEIGHT);

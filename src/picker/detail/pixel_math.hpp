@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <string>
 
 #include "color/color.hpp"
 
@@ -56,17 +55,5 @@ inline std::uint32_t brightness_score(std::uint32_t c) {
 }
 
 inline std::uint32_t pack(Rgb c) { return std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b; }
-
-// The magnifier's hex text; the same text as the colour model's hex_string.
-inline std::string hex_text(Rgb c, bool upper, bool hash) {
-    const char* digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
-    std::string s;
-    if (hash) s += '#';
-    for (const std::uint8_t v : {c.r, c.g, c.b}) {
-        s += digits[v >> 4];
-        s += digits[v & 15];
-    }
-    return s;
-}
 
 }  // namespace shadeloom::picker_detail

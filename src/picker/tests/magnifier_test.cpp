@@ -14,7 +14,7 @@
 #include <stb/stb_image_write.h>
 
 #include "fake_text.hpp"
-#include "picker/detail/pixel_math.hpp"
+#include "color/rounding.hpp"
 #include "picker/model.hpp"
 
 using namespace shadeloom;
@@ -29,7 +29,7 @@ struct Reference {
         std::uint32_t out = 0;
         for (int sh : {16, 8, 0}) {
             const double ca = (a >> sh) & 0xFF, cb = (b >> sh) & 0xFF;
-            const double v = std::clamp(std::round(ca + (cb - ca) * t), 0.0, 255.0);
+            const double v = std::clamp(detail::round_half_away(ca + (cb - ca) * t), 0.0, 255.0);
             out |= static_cast<std::uint32_t>(v) << sh;
         }
         return out;
@@ -38,7 +38,7 @@ struct Reference {
         std::uint32_t out = 0;
         for (int sh : {16, 8, 0}) {
             const double v = (c >> sh) & 0xFF;
-            out |= static_cast<std::uint32_t>(std::clamp(std::round(v + (255 - v) * k), 0.0, 255.0)) << sh;
+            out |= static_cast<std::uint32_t>(std::clamp(detail::round_half_away(v + (255 - v) * k), 0.0, 255.0)) << sh;
         }
         return out;
     }
@@ -46,7 +46,7 @@ struct Reference {
         std::uint32_t out = 0;
         for (int sh : {16, 8, 0}) {
             const double v = (c >> sh) & 0xFF;
-            out |= static_cast<std::uint32_t>(std::clamp(std::round(v - v * k), 0.0, 255.0)) << sh;
+            out |= static_cast<std::uint32_t>(std::clamp(detail::round_half_away(v - v * k), 0.0, 255.0)) << sh;
         }
         return out;
     }
