@@ -92,7 +92,9 @@ public:
         host = make_host();
     }
     ~Harness() {
+        // Leave no start pending and no pick open for the next test.
         picker_finish(PickResult{});
+        while (fire_timer()) picker_finish(PickResult{});
         deliver_pick_result();
         if (main) DestroyWindow(main);
         if (pattern) DestroyWindow(pattern);
