@@ -1,10 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
-
-#include <stb/stb_image_write.h>
 
 #include "wine_harness.hpp"
 
@@ -12,36 +9,6 @@ using namespace shadeloom;
 using namespace shadeloom::test;
 
 namespace {
-
-// What the X display shows now, through the screen DC (capture coordinates).
-struct Screenshot {
-    std::int32_t w = 0, h = 0;
-    std::vector<std::uint32_t> px;
-    std::uint32_t at(std::int32_t x, std::int32_t y) const { return px[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; }
-};
-
-Screenshot screenshot(const Harness& h, const std::string& name) {
-    Screenshot s;
-    s.w = h.width;
-    s.h = h.height;
-    std::optional<DibSurface> dib = create_dib(s.w, s.h);
-    REQUIRE(dib);
-    const HDC screen = GetDC(nullptr);
-    BitBlt(dib->dc(), 0, 0, s.w, s.h, screen, h.origin_x, h.origin_y, SRCCOPY);
-    ReleaseDC(nullptr, screen);
-    GdiFlush();
-    s.px.assign(dib->pixels(), dib->pixels() + static_cast<std::size_t>(s.w) * s.h);
-    std::vector<unsigned char> rgb;
-    rgb.reserve(s.px.size() * 3);
-    for (std::uint32_t p : s.px) {
-        rgb.push_back(static_cast<unsigned char>(p >> 16));
-        rgb.push_back(static_cast<unsigned char>(p >> 8));
-        rgb.push_back(static_cast<unsigned char>(p));
-    }
-    std::filesystem::create_directories(OUT_DIR);
-    stbi_write_png((std::string(OUT_DIR) + "/" + name + ".png").c_str(), s.w, s.h, 3, rgb.data(), s.w * 3);
-    return s;
-}
 
 bool inside(const PixRect& r, std::int32_t x, std::int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
