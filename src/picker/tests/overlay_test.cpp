@@ -4,8 +4,6 @@
 
 #include "wine_harness.hpp"
 
-#include <psapi.h>
-
 using namespace shadeloom;
 using namespace shadeloom::test;
 
@@ -199,11 +197,16 @@ TEST_CASE("the state is gone before the window is destroyed") {
 TEST_CASE("fifty picks leave no GDI object and no memory behind") {
     Harness h;
     h.settings.picker.hide_window = false;
+    // Committed private and mapped memory: Wine keeps PrivateUsage flat.
     const auto private_bytes = [] {
-        PROCESS_MEMORY_COUNTERS_EX pmc{};
-        pmc.cb = sizeof pmc;
-        K32GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
-        return static_cast<std::int64_t>(pmc.PrivateUsage);
+        std::int64_t total = 0;
+        MEMORY_BASIC_INFORMATION mbi;
+        for (char* p = nullptr; VirtualQuery(p, &mbi, sizeof mbi) == sizeof mbi;
+             p = static_cast<char*>(mbi.BaseAddress) + mbi.RegionSize) {
+            if (mbi.State == MEM_COMMIT && mbi.Type != MEM_IMAGE) total += static_cast<std::int64_t>(mbi.RegionSize);
+            if (static_cast<char*>(mbi.BaseAddress) + mbi.RegionSize < p) break;
+        }
+        return total;
     };
     const auto one_pick = [&](int i) {
         open_at(h, 300 + i * 7, 200 + i * 5);
