@@ -18,6 +18,7 @@
 namespace toolkit {
 
 class PixelBuffer;
+class Painter;
 
 // A position in physical (device) pixels, as the desktop places windows.
 struct PhysicalPoint {
@@ -46,6 +47,9 @@ public:
     // Paints what changed into `target` (physical size, resized by the window as
     // needed) and returns the device rectangle to present (empty: nothing).
     virtual IntRect render(PixelBuffer& target) = 0;
+    // Paints what changed through a painter (backends without pixels); returns the
+    // logical rectangle painted.
+    virtual Rect paint(Painter& painter) = 0;
 
 protected:
     ~WindowHost() = default;

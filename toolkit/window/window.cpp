@@ -289,8 +289,8 @@ Rect Window::paint(Painter& p, bool everything) {
     PaintPass pass{p, area};
     pass.paint(*root_, {0, 0});
     p.restore();
-    // Painting may have evaluated bindings that marked others; they wait for the next frame.
-    std::erase_if(detail::paint_candidates, [this](Element* e) { return e->host() == this && !e->painted; });
+    // Painting may have started animations: they need frames from now on.
+    if (Animations::instance().running() > 0) backend_->request_frame();
     return area;
 }
 

@@ -83,7 +83,8 @@ public:
     void update();
     // Paints the damaged part (the whole window when `everything`) through `p`
     // at logical coordinates; returns the logical rectangle painted.
-    Rect paint(Painter& p, bool everything = false);
+    Rect paint(Painter& p, bool everything);
+    Rect paint(Painter& p) override { return paint(p, false); }
     // The damage collected since the last paint (logical px, window coordinates).
     Rect damage() const { return damage_; }
     void damage_all();

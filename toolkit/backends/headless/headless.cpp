@@ -1,6 +1,7 @@
 #include "toolkit/backends/headless/headless.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/core/animation.hpp"
 
@@ -22,12 +23,30 @@ HeadlessWindowBackend::~HeadlessWindowBackend() {
 void HeadlessWindowBackend::set_size(Size s) { size_ = s; }
 
 void HeadlessWindowBackend::request_frame() {
+    frame_requested_ = true;
+    schedule_frame_task();
+}
+
+void HeadlessWindowBackend::request_redraw() {
+    redraw_requested_ = true;
+    schedule_frame_task();
+}
+
+// One task per 60 Hz boundary: the animation frame, then painting what changed.
+void HeadlessWindowBackend::schedule_frame_task() {
     if (frame_timer_) return;
     const auto n = loop_.now().count() / FRAME.count() + 1;
     frame_timer_ = loop_.schedule(Duration(n * FRAME.count()), [this] {
         frame_timer_ = 0;
-        ++frames_;
-        host_.handle_frame();
+        if (std::exchange(frame_requested_, false)) {
+            ++frames_;
+            host_.handle_frame();
+            loop_.after_dispatch();
+        }
+        if (std::exchange(redraw_requested_, false) && visible_) {
+            last_paint_.ops.clear();
+            last_area_ = host_.paint(last_paint_);
+        }
     });
 }
 

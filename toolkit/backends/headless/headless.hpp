@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/core/virtual_event_loop.hpp"
+#include "toolkit/elements/recording_painter.hpp"
 #include "toolkit/window/backend.hpp"
 #include "toolkit/window/window.hpp"
 
@@ -31,7 +32,7 @@ public:
     }
     void set_always_on_top(bool on) override { on_top_ = on; }
     float scale_factor() const override { return scale_; }
-    void request_redraw() override { redraw_requested_ = true; }
+    void request_redraw() override;
     void request_frame() override;
     void set_cursor(CursorShape c) override { cursor_ = c; }
     void set_text_input_area(std::optional<Rect> caret) override { caret_ = caret; }
@@ -53,7 +54,11 @@ public:
     CursorShape cursor() const { return cursor_; }
     std::optional<Rect> text_input_area() const { return caret_; }
     bool redraw_requested() const { return redraw_requested_; }
+    // Animation frames delivered so far.
     int frames() const { return frames_; }
+    // What the last painted frame drew (at each 60 Hz boundary after a redraw request).
+    const RecordingPainter& last_paint() const { return last_paint_; }
+    Rect last_painted_area() const { return last_area_; }
 
     // Injected input (window coordinates, logical px).
     void pointer_move(float x, float y);
@@ -76,6 +81,10 @@ public:
 
 private:
     void dispatched();
+    void schedule_frame_task();
+    bool frame_requested_ = false;
+    RecordingPainter last_paint_;
+    Rect last_area_;
     WindowHost& host_;
     VirtualEventLoop& loop_;
     HeadlessPlatform& platform_;
