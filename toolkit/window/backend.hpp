@@ -19,6 +19,7 @@ namespace toolkit {
 
 class PixelBuffer;
 class Painter;
+class TextEngine;
 
 // A position in physical (device) pixels, as the desktop places windows.
 struct PhysicalPoint {
@@ -94,6 +95,8 @@ public:
     virtual ~Platform() = default;
     virtual std::unique_ptr<WindowBackend> create_window(WindowHost& host) = 0;
     virtual EventLoop& event_loop() = 0;
+    // The text engine windows draw text with (null: no text is drawn).
+    virtual TextEngine* text_engine() { return nullptr; }
 
     // The platform of this thread (set by whoever creates it, before the first Window).
     static Platform* current();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "toolkit/core/animation.hpp"
+#include "toolkit/elements/canvas_painter.hpp"
 
 namespace toolkit {
 namespace {
@@ -44,8 +45,8 @@ void HeadlessWindowBackend::schedule_frame_task() {
             loop_.after_dispatch();
         }
         if (std::exchange(redraw_requested_, false) && visible_) {
-            last_paint_.ops.clear();
-            last_area_ = host_.paint(last_paint_);
+            const IntRect presented = host_.render(pixels_);
+            if (!presented.empty()) last_presented_ = presented;
         }
     });
 }
@@ -168,8 +169,14 @@ HeadlessPlatform::HeadlessPlatform() : previous_platform_(Platform::current()), 
     Animations::instance().set_clock(&loop_.clock());
 }
 
+void HeadlessPlatform::use_fonts(std::shared_ptr<FontSource> source) {
+    engine_ = std::make_unique<TextEngine>(std::move(source));
+    text_service_ = std::make_unique<EngineTextService>(*engine_);
+    TextService::set_current(text_service_.get());
+}
+
 HeadlessPlatform::~HeadlessPlatform() {
-    Animations::instance().set_clock(nullptr);
+    if (text_service_) TextService::set_current(nullptr);
     EventLoop::set_current(previous_loop_);
     Platform::set_current(previous_platform_);
 }

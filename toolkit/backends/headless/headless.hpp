@@ -9,7 +9,10 @@
 #include <vector>
 
 #include "toolkit/core/virtual_event_loop.hpp"
-#include "toolkit/elements/recording_painter.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/text/font_source.hpp"
+#include "toolkit/text/text_engine.hpp"
+#include "toolkit/elements/text_service.hpp"
 #include "toolkit/window/backend.hpp"
 #include "toolkit/window/window.hpp"
 
@@ -56,9 +59,10 @@ public:
     bool redraw_requested() const { return redraw_requested_; }
     // Animation frames delivered so far.
     int frames() const { return frames_; }
-    // What the last painted frame drew (at each 60 Hz boundary after a redraw request).
-    const RecordingPainter& last_paint() const { return last_paint_; }
-    Rect last_painted_area() const { return last_area_; }
+    // The pixels of the last frame (rendered at each 60 Hz boundary after a redraw
+    // request) and the device rectangle that frame presented.
+    const PixelBuffer& pixels() const { return pixels_; }
+    IntRect last_presented() const { return last_presented_; }
 
     // Injected input (window coordinates, logical px).
     void pointer_move(float x, float y);
@@ -83,8 +87,8 @@ private:
     void dispatched();
     void schedule_frame_task();
     bool frame_requested_ = false;
-    RecordingPainter last_paint_;
-    Rect last_area_;
+    PixelBuffer pixels_;
+    IntRect last_presented_;
     WindowHost& host_;
     VirtualEventLoop& loop_;
     HeadlessPlatform& platform_;
@@ -109,6 +113,10 @@ public:
 
     std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
     VirtualEventLoop& event_loop() override { return loop_; }
+    TextEngine* text_engine() override { return engine_.get(); }
+    // Measures and draws text with real fonts from `source` (until then text is
+    // measured with fixed metrics and not drawn).
+    void use_fonts(std::shared_ptr<FontSource> source);
     // Moves virtual time on: timers and animation frames (60 Hz) run on the way,
     // and the frame clock ends exactly at the new time.
     void advance(Duration d);
@@ -120,6 +128,8 @@ public:
 
 private:
     VirtualEventLoop loop_;
+    std::unique_ptr<TextEngine> engine_;
+    std::unique_ptr<TextService> text_service_;
     Platform* previous_platform_;
     EventLoop* previous_loop_;
     std::vector<HeadlessWindowBackend*> windows_;
