@@ -46,8 +46,8 @@ public:
 };
 
 // A scrollable viewport: children form the content, moved by the scroll position
-// and clipped to the viewport. Content size defaults to the children's preferred
-// size, at least the viewport's.
+// and clipped to the viewport. Content size defaults to the children's minimum
+// size, at least the viewport's; its preferred size is the content's.
 class Flickable : public Element {
 public:
     Flickable();
