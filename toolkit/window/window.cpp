@@ -150,6 +150,11 @@ void Window::set_size(Size s) {
     height = std::max(min_height(), std::min(s.height, max_height()));
 }
 
+void Window::set_physical_size(int width_px, int height_px) {
+    const float s = scale_factor() > 0 ? scale_factor() : 1;
+    set_size({float(width_px) / s, float(height_px) / s});
+}
+
 void Window::show() {
     backend_->set_title(title());
     backend_->set_always_on_top(always_on_top());

@@ -50,6 +50,9 @@ public:
     void hide();
     // Sets width and height, clamped to the limits.
     void set_size(Size logical);
+    // The same in physical pixels (logical × scale factor).
+    void set_physical_size(int width_px, int height_px);
+    Size physical_size() const { return {root_->width() * scale_factor(), root_->height() * scale_factor()}; }
     // The content's preferred size (the root's layout constraints).
     Size preferred_size() const;
 
@@ -72,6 +75,9 @@ public:
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
     void set_position(PhysicalPoint p) { backend_->set_position(p); }
+    void minimize() { backend_->minimize(); }
+    void restore() { backend_->restore(); }
+    void bring_to_front() { backend_->bring_to_front(); }
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
     FontSpec default_font() const override {
