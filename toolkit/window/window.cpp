@@ -211,16 +211,12 @@ void Window::update() {
     // Settle the marks painting recorded: real changes become damage.
     auto candidates = std::move(detail::paint_candidates);
     detail::paint_candidates.clear();
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        Element* e = candidates[i];
-        if (std::find(detail::paint_candidates.begin(), detail::paint_candidates.end(), e) !=
-            detail::paint_candidates.end())
-            continue;
-        if (e->host() == this) {
+    for (Element* e : candidates) {
+        TreeHost* h = e->host();
+        if (h == this)
             e->paint_node().settle();
-        } else {
+        else if (h)
             detail::paint_candidates.push_back(e);  // another window's
-        }
     }
     if (visible()) {
         if (!damage_.empty()) backend_->request_redraw();
