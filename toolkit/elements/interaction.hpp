@@ -58,6 +58,7 @@ public:
     float max_scroll_x() const;
     float max_scroll_y() const;
     // Scrolls by `delta` (clamped); returns whether the position changed.
+    bool scrollable() const override { return interactive(); }
     bool scroll_by(Point delta) override;
     bool clips_children() const override { return true; }
     void begin_children(Painter& p) override;

@@ -56,13 +56,16 @@ public:
     // The content's preferred size (the root's layout constraints).
     Size preferred_size() const;
 
-    Element& root() { return *root_; }
-    const Element& root() const { return *root_; }
+    // The content's root element: fills the window, drawn below the popup layer.
+    Element& root() { return *content_; }
+    const Element& root() const { return *content_; }
     // Adds a child to the root element.
     template <class E, class... Args>
     E& add(Args&&... args) {
-        return root_->add<E>(std::forward<Args>(args)...);
+        return content_->add<E>(std::forward<Args>(args)...);
     }
+    // A layer over the content for popups (combo lists, menus), also filling the window.
+    Element& popup_layer() { return *popups_; }
 
     // Keyboard focus.
     Element* focused() const override { return focus_; }
@@ -140,7 +143,9 @@ private:
     void add_damage(Rect r);
     Element* scroll_target(Point p, Point delta);
 
-    std::unique_ptr<Element> root_;
+    std::unique_ptr<Element> root_;  // holds the content and the popup layer
+    Element* content_ = nullptr;
+    Element* popups_ = nullptr;
     Platform* platform_ = nullptr;
     EventLoop* loop_ = nullptr;
     std::unique_ptr<WindowBackend> backend_;
