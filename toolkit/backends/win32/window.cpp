@@ -350,6 +350,7 @@ struct Win32Window::Impl {
     }
 
     void set_caret(std::optional<Rect> area) {
+        if (area == caret) return;
         caret = area;
         // The IME is on only while a text input has focus, so keys elsewhere are not composed.
         const bool want = caret.has_value();
@@ -405,6 +406,8 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
         return 1;
     case WM_PAINT:
         paint();
+        loop.after_dispatch();
+        loop.run_due_timers();
         return 0;
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
