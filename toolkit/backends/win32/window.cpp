@@ -8,9 +8,11 @@
 #include <cmath>
 
 #include "toolkit/backends/win32/clipboard.hpp"
+#include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/window/window.hpp"
 
 namespace toolkit {
 
@@ -125,6 +127,9 @@ struct Win32Window::Impl {
     wchar_t high_surrogate = 0;
     std::optional<Rect> caret;
     bool ime_enabled = true;
+
+    std::unique_ptr<detail::UiaBridge> uia;
+    int uia_hook = 0;
 
     Impl(Win32Window& o, WindowHost& h, Win32EventLoop& l) : owner(o), host(h), loop(l) {}
 
@@ -509,6 +514,11 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR:
         character(wchar_t(wparam));
         break;
+    case WM_GETOBJECT:
+        if (uia) {
+            if (LRESULT r = uia->get_object(wparam, lparam)) return r;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_IME_STARTCOMPOSITION:
         place_ime();
         return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -555,6 +565,8 @@ Win32Window::Win32Window(WindowHost& host, Win32EventLoop& loop) : impl_(std::ma
 Win32Window::~Win32Window() {
     auto& d = *impl_;
     if (d.frame_timer) d.loop.cancel(d.frame_timer);
+    if (d.uia_hook) d.loop.remove_after_dispatch_hook(d.uia_hook);
+    d.uia.reset();
     if (d.hwnd) {
         // Detached before destruction: messages sent while the window goes away (deactivation,
         // capture loss) must not reach a host that may already be half destroyed.
@@ -654,5 +666,23 @@ void Win32Window::set_physical_size(PhysicalSize size) { impl_->resize_physical(
 bool Win32Window::visible() const { return IsWindowVisible(impl_->hwnd) != FALSE; }
 
 bool Win32Window::minimized() const { return IsIconic(impl_->hwnd) != FALSE; }
+
+void Win32Window::attach_accessibility(Window& window) {
+    auto& d = *impl_;
+    if (d.uia) return;
+    d.uia = std::make_unique<detail::UiaBridge>(d.hwnd, window);
+    d.uia_hook = d.loop.add_after_dispatch_hook([&d] {
+        if (d.uia) d.uia->after_dispatch();
+    });
+}
+
+void* Win32Window::accessibility_root() { return impl_->uia ? impl_->uia->root_provider() : nullptr; }
+
+bool enable_ui_automation(Window& window) {
+    auto* backend = dynamic_cast<Win32Window*>(&window.backend());
+    if (!backend) return false;
+    backend->attach_accessibility(window);
+    return true;
+}
 
 }  // namespace toolkit

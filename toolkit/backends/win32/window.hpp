@@ -14,6 +14,7 @@
 namespace toolkit {
 
 class Win32EventLoop;
+class Window;
 
 class Win32Window final : public WindowBackend {
 public:
@@ -54,11 +55,20 @@ public:
     bool visible() const;
     bool minimized() const;
 
+    // Exposes `window`'s elements through UI Automation (the window that owns this backend).
+    void attach_accessibility(Window& window);
+    // The UI Automation root provider (an IRawElementProviderSimple with a new reference), or
+    // null before attach_accessibility.
+    void* accessibility_root();
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Attaches UI Automation to a window whose backend is a Win32Window; false for other backends.
+bool enable_ui_automation(Window& window);
 
 // The Win32 platform: the UI thread's event loop and its windows. Constructing it makes it the
 // current platform and its loop the current loop.
