@@ -218,8 +218,9 @@ struct Win32Window::Impl {
         IntRect copy;
         if (rc.right > 0 && rc.bottom > 0) {
             if (buffer.width() != rc.right || buffer.height() != rc.bottom) buffer.resize(rc.right, rc.bottom);
-            const bool fresh = !dib || dib_width != rc.right || dib_height != rc.bottom;
+            // The host may size the buffer to its own rounding of the logical size.
             const IntRect damage = host.render(buffer);
+            const bool fresh = !dib || dib_width != buffer.width() || dib_height != buffer.height();
             HDC screen = GetDC(hwnd);
             const bool have_dib = ensure_dib(screen, buffer.width(), buffer.height());
             ReleaseDC(hwnd, screen);

@@ -15,6 +15,9 @@ namespace toolkit {
 
 class Win32EventLoop;
 class Window;
+class FontSource;
+class TextEngine;
+class TextService;
 
 class Win32Window final : public WindowBackend {
 public:
@@ -70,18 +73,25 @@ private:
 // Attaches UI Automation to a window whose backend is a Win32Window; false for other backends.
 bool enable_ui_automation(Window& window);
 
-// The Win32 platform: the UI thread's event loop and its windows. Constructing it makes it the
-// current platform and its loop the current loop.
+// The Win32 platform: the UI thread's event loop, its windows and the system's fonts (through
+// GDI). Constructing it makes it the current platform, its loop the current loop and its clock
+// the animations' clock.
 class Win32Platform final : public Platform {
 public:
     Win32Platform();
     ~Win32Platform() override;
     std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
     EventLoop& event_loop() override;
+    TextEngine* text_engine() override;
     Win32EventLoop& win32_event_loop() { return *loop_; }
+    // Replaces the system fonts (tests with fonts from files).
+    void use_fonts(std::shared_ptr<FontSource> source);
 
 private:
     std::unique_ptr<Win32EventLoop> loop_;
+    std::unique_ptr<TextEngine> engine_;
+    std::unique_ptr<TextService> text_service_;
+    Platform* previous_platform_ = nullptr;
 };
 
 }  // namespace toolkit
