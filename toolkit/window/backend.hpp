@@ -20,6 +20,7 @@ namespace toolkit {
 class PixelBuffer;
 class Painter;
 class TextEngine;
+class Window;
 
 // A position in physical (device) pixels, as the desktop places windows.
 struct PhysicalPoint {
@@ -87,6 +88,9 @@ public:
     virtual void bring_to_front() = 0;
     // The native handle (HWND on Windows) once the window exists; null headless.
     virtual void* native_handle() const { return nullptr; }
+    // Called once the owning window is built, so the backend can expose its elements to
+    // the system's accessibility clients (UI Automation on Windows).
+    virtual void attach_accessibility(Window& /*window*/) {}
 };
 
 // Makes windows and owns the event loop of the UI thread.

@@ -137,6 +137,7 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     watches_.push_back(on_change(background, [this] { damage_all(); }));
 
     hook_ = loop_->add_after_dispatch_hook([this] { update(); });
+    backend_->attach_accessibility(*this);
 }
 
 Window::~Window() {

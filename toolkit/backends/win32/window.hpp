@@ -59,7 +59,7 @@ public:
     bool minimized() const;
 
     // Exposes `window`'s elements through UI Automation (the window that owns this backend).
-    void attach_accessibility(Window& window);
+    void attach_accessibility(Window& window) override;
     // The UI Automation root provider (an IRawElementProviderSimple with a new reference), or
     // null before attach_accessibility.
     void* accessibility_root();
@@ -70,7 +70,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// Attaches UI Automation to a window whose backend is a Win32Window; false for other backends.
+// Attaches UI Automation to a window whose backend is a Win32Window (done by every window
+// at creation; repeating it does nothing); false for other backends.
 bool enable_ui_automation(Window& window);
 
 // The Win32 platform: the UI thread's event loop, its windows and the system's fonts (through
