@@ -225,6 +225,10 @@ void Win32EventLoop::cancel(TimerId id) {
     state_->arm();
 }
 
+void Win32EventLoop::run_due_timers() {
+    if (!state_->timers.empty() && state_->timers.begin()->first.first <= now()) state_->run_due_timers();
+}
+
 void* Win32EventLoop::message_window() const { return state_->hwnd; }
 
 }  // namespace toolkit

@@ -34,6 +34,10 @@ public:
     // Posts to the process's Win32 loop from any thread; false (task dropped) when none exists.
     static bool post_to_ui_thread(std::function<void()> task);
 
+    // Runs timers that are due. WM_PAINT outranks WM_TIMER, so a window that is repainted
+    // without pause calls this after painting to keep timers and frames going.
+    void run_due_timers();
+
     // The message window (an HWND).
     void* message_window() const;
 

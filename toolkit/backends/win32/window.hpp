@@ -1,0 +1,77 @@
+#pragma once
+// One toolkit window as a native top-level window: frameless client area over the whole window
+// rectangle, per-monitor DPI v2, presentation from a DIB section, Windows input translated for
+// the toolkit, and UI Automation for what the window answers about its elements.
+//
+// What the desktop code may rely on: the HWND exists from construction to destruction and never
+// changes; the window procedure is never swapped, so a SetWindowSubclass stays in place; hit tests
+// it does not answer go to DefWindowProcW; no icon is ever set here.
+
+#include <memory>
+
+#include "toolkit/window/backend.hpp"
+
+namespace toolkit {
+
+class Win32EventLoop;
+
+class Win32Window final : public WindowBackend {
+public:
+    Win32Window(WindowHost& host, Win32EventLoop& loop);
+    ~Win32Window() override;
+
+    void set_visible(bool visible) override;
+    void set_title(const std::string& utf8) override;
+    // Resizes the client (the whole window) to `logical` times the scale factor, held within the
+    // size limits.
+    void set_size(Size logical) override;
+    void set_size_limits(Size min_logical, Size max_logical) override;
+    void set_always_on_top(bool on_top) override;
+    float scale_factor() const override;
+
+    void request_redraw() override;
+    void request_frame() override;
+    void set_cursor(CursorShape shape) override;
+    void set_text_input_area(std::optional<Rect> caret) override;
+
+    std::optional<std::string> clipboard_text() override;
+    void set_clipboard_text(std::string_view utf8) override;
+
+    std::optional<PhysicalPoint> position() const override;
+    void set_position(PhysicalPoint physical) override;
+    void minimize() override;
+    void restore() override;
+    void bring_to_front() override;
+    void* native_handle() const override;
+
+    // Physical size of the window (= its client area), and setting it (held within the limits).
+    struct PhysicalSize {
+        int width = 0, height = 0;
+        friend bool operator==(const PhysicalSize&, const PhysicalSize&) = default;
+    };
+    PhysicalSize physical_size() const;
+    void set_physical_size(PhysicalSize size);
+    bool visible() const;
+    bool minimized() const;
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// The Win32 platform: the UI thread's event loop and its windows. Constructing it makes it the
+// current platform and its loop the current loop.
+class Win32Platform final : public Platform {
+public:
+    Win32Platform();
+    ~Win32Platform() override;
+    std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
+    EventLoop& event_loop() override;
+    Win32EventLoop& win32_event_loop() { return *loop_; }
+
+private:
+    std::unique_ptr<Win32EventLoop> loop_;
+};
+
+}  // namespace toolkit
