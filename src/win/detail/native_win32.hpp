@@ -2,6 +2,7 @@
 // The Win32 side of the main window's frame (Windows build only).
 
 #include <windows.h>
+#include <uxtheme.h>
 
 #include <optional>
 
