@@ -2,10 +2,12 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -134,7 +136,7 @@ void mouse_button(DWORD flags) {
 
 // Drags from `from` by (dx, dy) from another thread: the UI thread sits in the move loop.
 void drag(Scene& s, POINT from, int dx, int dy) {
-    bool done = false;
+    std::atomic<bool> done = false;
     std::thread mover([&] {
         mouse_to(from.x, from.y);
         Sleep(80);
@@ -149,7 +151,7 @@ void drag(Scene& s, POINT from, int dx, int dy) {
         Sleep(80);
         done = true;
     });
-    pump_until(s.loop(), [&] { return done; }, 5000ms);
+    pump_until(s.loop(), [&] { return done.load(); }, 5000ms);
     mover.join();
     pump_for(s.loop(), 100ms);
 }
@@ -220,7 +222,8 @@ TEST_CASE("styled window: hit test, style bits, icons, no maximise") {
 
     // Setting them again destroys only the replaced icons of our own.
     set_window_icons(s.hwnd());
-    CHECK_FALSE(GetIconInfo(small, &*std::make_unique<ICONINFO>()));
+    ICONINFO gone{};
+    CHECK_FALSE(GetIconInfo(small, &gone));
     const auto small_again = reinterpret_cast<HICON>(SendMessageW(s.hwnd(), WM_GETICON, ICON_SMALL, 0));
     CHECK(icon_width(small_again) == GetSystemMetricsForDpi(SM_CXSMICON, dpi));
 }
