@@ -46,8 +46,8 @@ public:
 };
 
 // A scrollable viewport: children form the content, moved by the scroll position
-// and clipped to the viewport. Content size defaults to the children's preferred
-// size, at least the viewport's.
+// and clipped to the viewport. Content size defaults to the children's minimum
+// size, at least the viewport's; its preferred size is the content's.
 class Flickable : public Element {
 public:
     Flickable();
@@ -58,6 +58,7 @@ public:
     float max_scroll_x() const;
     float max_scroll_y() const;
     // Scrolls by `delta` (clamped); returns whether the position changed.
+    bool scrollable() const override { return interactive(); }
     bool scroll_by(Point delta) override;
     bool clips_children() const override { return true; }
     void begin_children(Painter& p) override;

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "toolkit/core/animation.hpp"
+#include "toolkit/elements/canvas_painter.hpp"
 #include "toolkit/elements/detail/tree_state.hpp"
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/painter.hpp"
 #include "toolkit/elements/text_input.hpp"
+#include "toolkit/render/canvas.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
 
 namespace toolkit {
 namespace {
@@ -67,20 +70,26 @@ Element* hit(Element& e, Point p) {
     return inside && e.accepts_pointer() ? &e : nullptr;
 }
 
-// Every element under `p`, innermost last (for wheel routing).
-void chain_at(Element& e, Point p, std::vector<Element*>& out) {
-    if (!e.visible()) return;
+// The elements under `p`, outermost first, along the topmost subtree that has
+// something interactive there (for wheel routing); false when there is none.
+bool chain_at(Element& e, Point p, std::vector<Element*>& out) {
+    if (!e.visible()) return false;
     const Point local{p.x - e.x(), p.y - e.y()};
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < e.width() && local.y < e.height();
-    if (e.clips_children() && !inside) return;
+    if (e.clips_children() && !inside) return false;
+    const std::size_t mark = out.size();
     if (inside) out.push_back(&e);
+    bool found = inside && (e.accepts_pointer() || e.scrollable());
     const Point off = e.children_offset();
     const auto& kids = e.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        const std::size_t before = out.size();
-        chain_at(**it, {local.x - off.x, local.y - off.y}, out);
-        if (out.size() > before) return;  // the topmost child under the pointer only
+        if (chain_at(**it, {local.x - off.x, local.y - off.y}, out)) {
+            found = true;
+            break;
+        }
     }
+    if (!found) out.resize(mark);
+    return found;
 }
 
 PointerEvent to_local(const PointerEvent& ev, const Element& e) {
@@ -98,10 +107,13 @@ void Platform::set_current(Platform* platform) { current_platform = platform; }
 Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     if (!platform) fault("No platform for the window");
     root_->set_host(this);
+    content_ = &root_->add<Element>();
+    popups_ = &root_->add<Element>();
+    platform_ = platform;
     loop_ = &platform->event_loop();
     Animations::instance().hold();  // changes before the first show jump
 
-    auto content = [this](Orientation o) { return root_->layout_info(o); };
+    auto content = [this](Orientation o) { return content_->layout_info(o); };
     min_width = [content] { return content(Orientation::horizontal).min; };
     min_height = [content] { return content(Orientation::vertical).min; };
     max_width = [content] { return content(Orientation::horizontal).max; };
@@ -133,17 +145,24 @@ Window::~Window() {
     focus_ = hover_ = capture_ = nullptr;
     watches_.clear();
     root_->set_host(nullptr);
+    content_ = popups_ = nullptr;
     root_.reset();
     backend_.reset();
 }
 
 Size Window::preferred_size() const {
-    return {root_->layout_info(Orientation::horizontal).preferred, root_->layout_info(Orientation::vertical).preferred};
+    return {content_->layout_info(Orientation::horizontal).preferred,
+            content_->layout_info(Orientation::vertical).preferred};
 }
 
 void Window::set_size(Size s) {
     width = std::max(min_width(), std::min(s.width, max_width()));
     height = std::max(min_height(), std::min(s.height, max_height()));
+}
+
+void Window::set_physical_size(int width_px, int height_px) {
+    const float s = scale_factor() > 0 ? scale_factor() : 1;
+    set_size({float(width_px) / s, float(height_px) / s});
 }
 
 void Window::show() {
@@ -202,16 +221,12 @@ void Window::update() {
     // Settle the marks painting recorded: real changes become damage.
     auto candidates = std::move(detail::paint_candidates);
     detail::paint_candidates.clear();
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        Element* e = candidates[i];
-        if (std::find(detail::paint_candidates.begin(), detail::paint_candidates.end(), e) !=
-            detail::paint_candidates.end())
-            continue;
-        if (e->host() == this) {
+    for (Element* e : candidates) {
+        TreeHost* h = e->host();
+        if (h == this)
             e->paint_node().settle();
-        } else {
+        else if (h)
             detail::paint_candidates.push_back(e);  // another window's
-        }
     }
     if (visible()) {
         if (!damage_.empty()) backend_->request_redraw();
@@ -283,18 +298,49 @@ Rect Window::paint(Painter& p, bool everything) {
     damage_ = {};
     full_damage_ = false;
     if (area.empty()) return {};
+    paint_area(p, area);
+    return area;
+}
+
+void Window::paint_area(Painter& p, Rect area) {
     p.save();
     p.clip_rect(area);
     p.fill_rounded_rect(area, CornerRadii(0), background());
     PaintPass pass{p, area};
     pass.paint(*root_, {0, 0});
     p.restore();
-    // Painting may have evaluated bindings that marked others; they wait for the next frame.
-    std::erase_if(detail::paint_candidates, [this](Element* e) { return e->host() == this && !e->painted; });
-    return area;
+    // Painting may have started animations: they need frames from now on.
+    if (Animations::instance().running() > 0) backend_->request_frame();
 }
 
-IntRect Window::render(PixelBuffer&) { return {}; }
+IntRect Window::render(PixelBuffer& target) {
+    update();
+    const float s = scale_factor();
+    const int pw = int(std::ceil(root_->width() * s - 0.001f)), ph = int(std::ceil(root_->height() * s - 0.001f));
+    if (target.width() != pw || target.height() != ph) {
+        target.resize(pw, ph);
+        damage_all();
+    }
+    const Rect area = full_damage_ ? Rect{0, 0, root_->width(), root_->height()} : damage_;
+    damage_ = {};
+    full_damage_ = false;
+    if (area.empty()) return {};
+    // Whole device pixels, so edge pixels are painted completely.
+    const IntRect dev = toolkit::intersect(to_device_bounds(area, s), target.bounds());
+    if (dev.empty()) return {};
+    Color bg = background();
+    bg.a = 255;  // every presented pixel is opaque
+    target.fill(dev, bg);
+    Canvas canvas(target, s, dev);
+    CanvasPainter painter(canvas, platform_->text_engine());
+    paint_area(painter, {float(dev.x) / s, float(dev.y) / s, float(dev.width) / s, float(dev.height) / s});
+    // Blending rounds edge pixels to alpha 254 at times; the desktop needs opaque pixels.
+    for (int y = dev.y; y < dev.bottom(); ++y) {
+        std::uint32_t* row = target.row(y);
+        for (int x = dev.x; x < dev.right(); ++x) row[x] |= 0xFF000000u;
+    }
+    return dev;
+}
 
 Element* Window::element_at(Point p) {
     update_dynamic_places();

@@ -3,14 +3,17 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <imm.h>
+#include <timeapi.h>
 
 #include <algorithm>
 #include <cmath>
 
 #include "toolkit/backends/win32/clipboard.hpp"
+#include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/window/window.hpp"
 
 namespace toolkit {
 
@@ -118,6 +121,9 @@ struct Win32Window::Impl {
 
     TimerId frame_timer = 0;
     TimePoint last_frame{-FRAME_INTERVAL};
+    // While animations run the system timer ticks every millisecond, or a 16.7 ms frame timer
+    // would wait for the second 15.6 ms tick; idle, the default resolution comes back.
+    bool fine_timer = false;
 
     CursorShape cursor = CursorShape::arrow;
     bool tracking_leave = false;
@@ -125,6 +131,9 @@ struct Win32Window::Impl {
     wchar_t high_surrogate = 0;
     std::optional<Rect> caret;
     bool ime_enabled = true;
+
+    std::unique_ptr<detail::UiaBridge> uia;
+    int uia_hook = 0;
 
     Impl(Win32Window& o, WindowHost& h, Win32EventLoop& l) : owner(o), host(h), loop(l) {}
 
@@ -213,8 +222,9 @@ struct Win32Window::Impl {
         IntRect copy;
         if (rc.right > 0 && rc.bottom > 0) {
             if (buffer.width() != rc.right || buffer.height() != rc.bottom) buffer.resize(rc.right, rc.bottom);
-            const bool fresh = !dib || dib_width != rc.right || dib_height != rc.bottom;
+            // The host may size the buffer to its own rounding of the logical size.
             const IntRect damage = host.render(buffer);
+            const bool fresh = !dib || dib_width != buffer.width() || dib_height != buffer.height();
             HDC screen = GetDC(hwnd);
             const bool have_dib = ensure_dib(screen, buffer.width(), buffer.height());
             ReleaseDC(hwnd, screen);
@@ -260,10 +270,22 @@ struct Win32Window::Impl {
         // Paint now rather than when the queue runs dry, so animation frames keep their pace,
         // also inside the move/size loop.
         UpdateWindow(hwnd);
+        if (!frame_timer) set_fine_timer(false);
+    }
+
+    void set_fine_timer(bool on) {
+        if (on == fine_timer) return;
+        fine_timer = on;
+        if (on) {
+            timeBeginPeriod(1);
+        } else {
+            timeEndPeriod(1);
+        }
     }
 
     void request_frame() {
         if (frame_timer) return;
+        set_fine_timer(true);
         const TimePoint due = std::max(loop.now(), last_frame + FRAME_INTERVAL);
         frame_timer = loop.schedule(due, [this] { frame_tick(); });
     }
@@ -509,6 +531,11 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR:
         character(wchar_t(wparam));
         break;
+    case WM_GETOBJECT:
+        if (uia) {
+            if (LRESULT r = uia->get_object(wparam, lparam)) return r;
+        }
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_IME_STARTCOMPOSITION:
         place_ime();
         return DefWindowProcW(hwnd, msg, wparam, lparam);
@@ -555,6 +582,9 @@ Win32Window::Win32Window(WindowHost& host, Win32EventLoop& loop) : impl_(std::ma
 Win32Window::~Win32Window() {
     auto& d = *impl_;
     if (d.frame_timer) d.loop.cancel(d.frame_timer);
+    d.set_fine_timer(false);
+    if (d.uia_hook) d.loop.remove_after_dispatch_hook(d.uia_hook);
+    d.uia.reset();
     if (d.hwnd) {
         // Detached before destruction: messages sent while the window goes away (deactivation,
         // capture loss) must not reach a host that may already be half destroyed.
@@ -654,5 +684,23 @@ void Win32Window::set_physical_size(PhysicalSize size) { impl_->resize_physical(
 bool Win32Window::visible() const { return IsWindowVisible(impl_->hwnd) != FALSE; }
 
 bool Win32Window::minimized() const { return IsIconic(impl_->hwnd) != FALSE; }
+
+void Win32Window::attach_accessibility(Window& window) {
+    auto& d = *impl_;
+    if (d.uia) return;
+    d.uia = std::make_unique<detail::UiaBridge>(d.hwnd, window);
+    d.uia_hook = d.loop.add_after_dispatch_hook([&d] {
+        if (d.uia) d.uia->after_dispatch();
+    });
+}
+
+void* Win32Window::accessibility_root() { return impl_->uia ? impl_->uia->root_provider() : nullptr; }
+
+bool enable_ui_automation(Window& window) {
+    auto* backend = dynamic_cast<Win32Window*>(&window.backend());
+    if (!backend) return false;
+    backend->attach_accessibility(window);
+    return true;
+}
 
 }  // namespace toolkit

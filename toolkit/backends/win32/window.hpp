@@ -14,6 +14,10 @@
 namespace toolkit {
 
 class Win32EventLoop;
+class Window;
+class FontSource;
+class TextEngine;
+class TextService;
 
 class Win32Window final : public WindowBackend {
 public:
@@ -54,24 +58,40 @@ public:
     bool visible() const;
     bool minimized() const;
 
+    // Exposes `window`'s elements through UI Automation (the window that owns this backend).
+    void attach_accessibility(Window& window);
+    // The UI Automation root provider (an IRawElementProviderSimple with a new reference), or
+    // null before attach_accessibility.
+    void* accessibility_root();
+
     struct Impl;
 
 private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The Win32 platform: the UI thread's event loop and its windows. Constructing it makes it the
-// current platform and its loop the current loop.
+// Attaches UI Automation to a window whose backend is a Win32Window; false for other backends.
+bool enable_ui_automation(Window& window);
+
+// The Win32 platform: the UI thread's event loop, its windows and the system's fonts (through
+// GDI). Constructing it makes it the current platform, its loop the current loop and its clock
+// the animations' clock.
 class Win32Platform final : public Platform {
 public:
     Win32Platform();
     ~Win32Platform() override;
     std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
     EventLoop& event_loop() override;
+    TextEngine* text_engine() override;
     Win32EventLoop& win32_event_loop() { return *loop_; }
+    // Replaces the system fonts (tests with fonts from files).
+    void use_fonts(std::shared_ptr<FontSource> source);
 
 private:
     std::unique_ptr<Win32EventLoop> loop_;
+    std::unique_ptr<TextEngine> engine_;
+    std::unique_ptr<TextService> text_service_;
+    Platform* previous_platform_ = nullptr;
 };
 
 }  // namespace toolkit

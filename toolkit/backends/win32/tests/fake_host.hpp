@@ -57,6 +57,7 @@ struct FakeHost final : WindowHost {
         ++frames;
         if (on_frame) on_frame();
     }
+    Rect paint(Painter&) override { return {}; }
     IntRect render(PixelBuffer& target) override {
         ++renders;
         IntRect damage = damage_all ? target.bounds() : next_damage;
