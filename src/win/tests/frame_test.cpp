@@ -309,7 +309,8 @@ TEST_CASE("the styled window is drawn edge to edge") {
     const std::uint32_t magenta = 0xFFFF00FF;
     // Whatever the scene paints fills the window to its outermost pixels.
     const std::uint32_t content = shot.row(20 + h / 2)[20 + w - 10];
-    CHECK(content != magenta);
+    CHECK(content == 0xFF2050D0);
+    CHECK(shot.row(20 + 70)[20 + 30] == 0xFFF0C020);  // the card
     struct Probe {
         const char* name;
         int x, y;
