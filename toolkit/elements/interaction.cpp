@@ -7,7 +7,7 @@
 namespace toolkit {
 
 EventResult TouchArea::handle_pointer(const PointerEvent& local) {
-    pointer_event(local);
+    if (enabled()) pointer_event(local);
     return EventResult::accept;
 }
 

@@ -19,10 +19,11 @@ public:
     // Every press, release and move delivered to the area, in its coordinates.
     Callback<void(const PointerEvent&)> pointer_event;
 
-    bool accepts_pointer() const override { return enabled(); }
+    // A disabled area still covers what lies below it, but shows no hover and reports nothing.
+    bool accepts_pointer() const override { return true; }
     EventResult handle_pointer(const PointerEvent& local) override;
-    void set_hovered(bool h) override { has_hover = h; }
-    CursorShape cursor() const override { return mouse_cursor(); }
+    void set_hovered(bool h) override { has_hover = h && enabled(); }
+    CursorShape cursor() const override { return enabled() ? mouse_cursor() : CursorShape::arrow; }
 };
 
 // Keyboard focus and key handling for its subtree; keys rejected by the focused

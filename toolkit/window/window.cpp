@@ -414,7 +414,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
                 // Presses on focusable elements move focus; presses on touch areas do not.
                 if (target && target->focus_on_press() && target->focusable()) set_focus(target);
                 capture_ = target;
-                if (auto* ta = dynamic_cast<TouchArea*>(target)) ta->pressed = true;
+                if (auto* ta = dynamic_cast<TouchArea*>(target); ta && ta->enabled()) ta->pressed = true;
             }
             if (target) target->handle_pointer(to_local(ev, *target));
             update_cursor();

@@ -53,6 +53,15 @@ TEST_CASE_FIXTURE(Fixture, "hit testing prefers later siblings and skips invisib
     CHECK(below.has_hover());
     CHECK_FALSE(above.has_hover());
 
+    // A disabled area covers what lies below but reports nothing.
+    above.visible = true;
+    above.enabled = false;
+    log.clear();
+    native.click(75, 75);
+    CHECK(log.empty());
+    CHECK_FALSE(above.has_hover());
+    CHECK_FALSE(above.pressed());
+
     // A clipping parent hides children outside it from the pointer too.
     auto& clip = window.add<Clip>();
     clip.x = 200;

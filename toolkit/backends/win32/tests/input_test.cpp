@@ -76,7 +76,7 @@ struct Scene {
         list.x = 20, list.y = 80, list.width = 100, list.height = 60;
         Element& content = list.add<Element>();
         content.width = 400, content.height = 600;
-        content.preferred_width = 400, content.preferred_height = 600;
+        content.min_width = 400, content.min_height = 600;
         input.x = 20, input.y = 170, input.width = 200, input.height = 30;
         window.close_requested = [this] {
             ++close_requests;
