@@ -1,0 +1,394 @@
+#include "toolkit/render/canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "toolkit/render/detail/blend.hpp"
+#include "toolkit/render/detail/rasterizer.hpp"
+#include "toolkit/render/detail/shapes.hpp"
+#include "toolkit/text/text_layout.hpp"
+
+namespace toolkit {
+
+using detail::ClipMask;
+using detail::Target;
+
+namespace {
+
+// Edges snap to the nearest device pixel boundary, halves upwards.
+int snap(float v) { return int(std::floor(v + 0.5f)); }
+
+// The device span of [a, b): snapped, and at least one pixel when the logical span is not empty.
+void snap_span(float a, float b, int& lo, int& hi) {
+    lo = snap(a);
+    hi = snap(b);
+    if (hi <= lo && b > a) hi = lo + 1;
+}
+
+}  // namespace
+
+struct Canvas::Impl {
+    struct State {
+        Point origin{};
+        IntRect clip;
+        std::shared_ptr<const ClipMask> mask;
+    };
+    struct Layer {
+        PixelBuffer buffer;
+        IntRect bounds;
+        float opacity;
+        bool direct;  // an opaque group needs no buffer of its own
+        std::size_t saved_depth;
+    };
+
+    PixelBuffer* root;
+    float scale;
+    State state;
+    std::vector<State> saved;
+    std::vector<Layer> layers;
+    detail::Rasterizer raster;
+    std::vector<detail::Polyline> lines;
+    std::vector<std::uint8_t> row;
+    std::vector<std::uint8_t> mask;
+
+    Target target() const {
+        Target t;
+        t.buffer = root;
+        for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
+            if (!it->direct) {
+                t.buffer = const_cast<PixelBuffer*>(&it->buffer);
+                t.ox = it->bounds.x;
+                t.oy = it->bounds.y;
+                break;
+            }
+        }
+        t.clip = state.clip;
+        t.mask = state.mask.get();
+        return t;
+    }
+
+    float dx(float x) const { return (state.origin.x + x) * scale; }
+    float dy(float y) const { return (state.origin.y + y) * scale; }
+
+    CornerRadii device_radii(CornerRadii r) const {
+        return {r.top_left * scale, r.top_right * scale, r.bottom_right * scale, r.bottom_left * scale};
+    }
+
+    // The snapped device rounded rectangle of a logical one.
+    detail::RoundRect device_round_rect(Rect r, CornerRadii radii) const {
+        int x0, x1, y0, y1;
+        snap_span(dx(r.x), dx(r.right()), x0, x1);
+        snap_span(dy(r.y), dy(r.bottom()), y0, y1);
+        return detail::make_round_rect(float(x0), float(y0), float(x1), float(y1), device_radii(radii));
+    }
+
+    // Blends outer minus inner over the rows they cover.
+    void blend_round_rect(const detail::RoundRect& outer, const detail::RoundRect* inner, std::uint32_t color) {
+        Target t = target();
+        IntRect box{int(std::floor(outer.x0)), int(std::floor(outer.y0)),
+                    int(std::ceil(outer.x1)) - int(std::floor(outer.x0)),
+                    int(std::ceil(outer.y1)) - int(std::floor(outer.y0))};
+        IntRect area = intersect(box, t.clip);
+        if (area.empty()) return;
+        row.resize(std::size_t(box.width));
+        for (int y = area.y; y < area.bottom(); ++y) {
+            detail::RowSpans s = detail::round_rect_row(outer, inner, y, box.x, box.right(), row.data());
+            int left_end = std::min(s.mid0, box.right());
+            if (left_end > box.x) detail::blend_coverage(t, y, box.x, left_end - box.x, row.data(), color);
+            if (s.mid1 > s.mid0) detail::blend_solid(t, y, s.mid0, s.mid1, color, s.mid);
+            if (s.mid1 < box.right() && s.mid1 >= left_end)
+                detail::blend_coverage(t, y, s.mid1, box.right() - s.mid1, row.data() + (s.mid1 - box.x), color);
+        }
+    }
+
+    void fill_polylines_stroked(float half_width, std::uint32_t color) {
+        Rect b = bounds_of_lines(half_width + 1);
+        IntRect area = intersect(to_device_bounds(b, 1), state.clip);
+        if (area.empty()) return;
+        raster.reset(area);
+        detail::stroke(lines, half_width, raster);
+        raster.fill(target(), color);
+    }
+
+    Rect bounds_of_lines(float pad) const {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (const auto& l : lines) {
+            for (Point p : l.points) {
+                x0 = std::min(x0, p.x), y0 = std::min(y0, p.y);
+                x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+            }
+        }
+        if (x1 < x0) return {};
+        return {x0 - pad, y0 - pad, x1 - x0 + 2 * pad, y1 - y0 + 2 * pad};
+    }
+};
+
+Canvas::Canvas(PixelBuffer& target, float scale) : Canvas(target, scale, target.bounds()) {}
+
+Canvas::Canvas(PixelBuffer& target, float scale, IntRect device_clip) : impl_(std::make_unique<Impl>()) {
+    impl_->root = &target;
+    impl_->scale = scale > 0 ? scale : 1;
+    impl_->state.clip = intersect(device_clip, target.bounds());
+}
+
+Canvas::~Canvas() {
+    while (!impl_->layers.empty()) end_layer();
+}
+
+float Canvas::scale() const { return impl_->scale; }
+Point Canvas::origin() const { return impl_->state.origin; }
+
+void Canvas::save() { impl_->saved.push_back(impl_->state); }
+
+void Canvas::restore() {
+    if (impl_->saved.empty()) return;
+    impl_->state = std::move(impl_->saved.back());
+    impl_->saved.pop_back();
+}
+
+void Canvas::translate(float dx, float dy) {
+    impl_->state.origin.x += dx;
+    impl_->state.origin.y += dy;
+}
+
+void Canvas::clip_rect(Rect r) {
+    auto& s = impl_->state;
+    int x0, x1, y0, y1;
+    snap_span(impl_->dx(r.x), impl_->dx(r.right()), x0, x1);
+    snap_span(impl_->dy(r.y), impl_->dy(r.bottom()), y0, y1);
+    if (r.empty()) x1 = x0;
+    s.clip = intersect(s.clip, {x0, y0, x1 - x0, y1 - y0});
+}
+
+void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
+    if (radii.is_zero()) return clip_rect(r);
+    auto& s = impl_->state;
+    detail::RoundRect rr = impl_->device_round_rect(r, radii);
+    IntRect box{int(rr.x0), int(rr.y0), int(rr.x1 - rr.x0), int(rr.y1 - rr.y0)};
+    IntRect bounds = intersect(s.clip, box);
+    if (r.empty()) bounds = {};
+    auto mask = std::make_shared<ClipMask>();
+    mask->bounds = bounds;
+    mask->coverage.assign(std::size_t(std::max(bounds.width, 0)) * std::size_t(std::max(bounds.height, 0)), 0);
+    auto& row = impl_->row;
+    row.resize(std::size_t(std::max(box.width, 0)));
+    for (int y = bounds.y; y < bounds.bottom(); ++y) {
+        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, box.x, box.right(), row.data());
+        std::fill(row.begin() + (sp.mid0 - box.x), row.begin() + (sp.mid1 - box.x), sp.mid);
+        std::uint8_t* out = mask->coverage.data() + std::size_t(y - bounds.y) * std::size_t(bounds.width);
+        for (int x = bounds.x; x < bounds.right(); ++x) {
+            std::uint32_t c = row[std::size_t(x - box.x)];
+            if (s.mask) c = (c * detail::widen(s.mask->row(y)[x])) >> 8;
+            out[x - bounds.x] = std::uint8_t(c);
+        }
+    }
+    s.clip = bounds;
+    s.mask = std::move(mask);
+}
+
+Rect Canvas::clip_bounds() const {
+    const auto& s = impl_->state;
+    float inv = 1 / impl_->scale;
+    return {float(s.clip.x) * inv - s.origin.x, float(s.clip.y) * inv - s.origin.y, float(s.clip.width) * inv,
+            float(s.clip.height) * inv};
+}
+
+bool Canvas::quick_reject(Rect r) const {
+    if (r.empty()) return true;
+    IntRect d = to_device_bounds(r.translated(impl_->state.origin.x, impl_->state.origin.y), impl_->scale);
+    // One pixel of slack for snapped edges.
+    d = {d.x - 1, d.y - 1, d.width + 2, d.height + 2};
+    return intersect(d, impl_->state.clip).empty();
+}
+
+void Canvas::begin_layer(float opacity) {
+    opacity = std::clamp(opacity, 0.0f, 1.0f);
+    Impl::Layer layer{{}, impl_->state.clip, opacity, opacity >= 1, impl_->saved.size()};
+    save();
+    if (opacity <= 0) {
+        impl_->state.clip = {};  // nothing of the group can show
+    } else if (!layer.direct && !layer.bounds.empty()) {
+        layer.buffer.resize(layer.bounds.width, layer.bounds.height);
+    }
+    impl_->layers.push_back(std::move(layer));
+}
+
+void Canvas::end_layer() {
+    if (impl_->layers.empty()) return;
+    Impl::Layer layer = std::move(impl_->layers.back());
+    impl_->layers.pop_back();
+    while (impl_->saved.size() > layer.saved_depth) restore();
+    if (layer.direct || layer.opacity <= 0 || layer.bounds.empty()) return;
+    Target t = impl_->target();
+    t.clip = layer.bounds;
+    t.mask = nullptr;  // the group's own drawing was already clipped
+    auto alpha = std::uint32_t(std::lround(layer.opacity * 256));
+    for (int y = 0; y < layer.bounds.height; ++y)
+        detail::blend_pixels(t, layer.bounds.y + y, layer.bounds.x, layer.bounds.width, layer.buffer.row(y), alpha);
+}
+
+void Canvas::fill_rect(Rect r, Color c) {
+    if (r.empty() || c.a == 0) return;
+    int x0, x1, y0, y1;
+    snap_span(impl_->dx(r.x), impl_->dx(r.right()), x0, x1);
+    snap_span(impl_->dy(r.y), impl_->dy(r.bottom()), y0, y1);
+    Target t = impl_->target();
+    std::uint32_t p = premultiply(c);
+    int ya = std::max(y0, t.clip.y), yb = std::min(y1, t.clip.bottom());
+    for (int y = ya; y < yb; ++y) detail::blend_solid(t, y, x0, x1, p);
+}
+
+void Canvas::fill_rounded_rect(Rect r, CornerRadii radii, Color c) {
+    if (r.empty() || c.a == 0) return;
+    if (radii.is_zero()) return fill_rect(r, c);
+    detail::RoundRect rr = impl_->device_round_rect(r, radii);
+    impl_->blend_round_rect(rr, nullptr, premultiply(c));
+}
+
+void Canvas::draw_border(Rect r, CornerRadii radii, float width, Color c) {
+    if (r.empty() || c.a == 0 || !(width > 0)) return;
+    detail::RoundRect outer = impl_->device_round_rect(r, radii);
+    float w = width * impl_->scale;
+    if (2 * w >= outer.x1 - outer.x0 || 2 * w >= outer.y1 - outer.y0) {
+        impl_->blend_round_rect(outer, nullptr, premultiply(c));
+        return;
+    }
+    // The inner edge follows the outer one at the border's width, as CSS draws inner radii.
+    detail::RoundRect inner{outer.x0 + w,
+                            outer.y0 + w,
+                            outer.x1 - w,
+                            outer.y1 - w,
+                            std::max(outer.tl - w, 0.0f),
+                            std::max(outer.tr - w, 0.0f),
+                            std::max(outer.br - w, 0.0f),
+                            std::max(outer.bl - w, 0.0f)};
+    impl_->blend_round_rect(outer, &inner, premultiply(c));
+}
+
+void Canvas::draw_shadow(Rect shape, CornerRadii radii, Point offset, float blur, Color c) {
+    if (shape.empty() || c.a == 0) return;
+    Rect moved = shape.translated(offset.x, offset.y);
+    if (!(blur > 0)) return fill_rounded_rect(moved, radii, c);
+    float s = impl_->scale;
+    float sigma = blur / 2 * s;
+    int pad = int(std::ceil(3 * sigma)) + 1;
+    float x0 = impl_->dx(moved.x), y0 = impl_->dy(moved.y);
+    float x1 = impl_->dx(moved.right()), y1 = impl_->dy(moved.bottom());
+    detail::RoundRect rr = detail::make_round_rect(x0, y0, x1, y1, impl_->device_radii(radii));
+    IntRect box{int(std::floor(x0)) - pad, int(std::floor(y0)) - pad, 0, 0};
+    box.width = int(std::ceil(x1)) + pad - box.x;
+    box.height = int(std::ceil(y1)) + pad - box.y;
+    Target t = impl_->target();
+    // Only the part within reach of the clip matters.
+    IntRect reach{t.clip.x - pad, t.clip.y - pad, t.clip.width + 2 * pad, t.clip.height + 2 * pad};
+    IntRect area = intersect(box, reach);
+    if (area.empty() || intersect(area, t.clip).empty()) return;
+    auto& mask = impl_->mask;
+    mask.assign(std::size_t(area.width) * std::size_t(area.height), 0);
+    auto& row = impl_->row;
+    row.resize(std::size_t(area.width));
+    for (int y = area.y; y < area.bottom(); ++y) {
+        if (float(y) + 1 <= rr.y0 || float(y) >= rr.y1) continue;
+        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, area.x, area.right(), row.data());
+        std::fill(row.begin() + (sp.mid0 - area.x), row.begin() + (sp.mid1 - area.x), sp.mid);
+        std::copy(row.begin(), row.end(), mask.begin() + std::ptrdiff_t(std::size_t(y - area.y) * std::size_t(area.width)));
+    }
+    detail::gaussian_blur(mask, area.width, area.height, sigma);
+    std::uint32_t p = premultiply(c);
+    for (int y = 0; y < area.height; ++y)
+        detail::blend_coverage(t, area.y + y, area.x, area.width, mask.data() + std::size_t(y) * std::size_t(area.width), p);
+}
+
+void Canvas::fill_path(const Path& path, const PathTransform& transform, Color c) {
+    if (path.empty() || c.a == 0) return;
+    auto& im = *impl_;
+    im.lines.clear();
+    Point o{im.state.origin.x * im.scale, im.state.origin.y * im.scale};
+    detail::flatten(path, transform, im.scale, o, 0.1f, im.lines);
+    Rect b = im.bounds_of_lines(1);
+    IntRect area = intersect(to_device_bounds(b, 1), im.state.clip);
+    if (area.empty()) return;
+    im.raster.reset(area);
+    for (const auto& l : im.lines) {
+        // Every sub-path is closed for filling.
+        if (l.points.size() >= 3) im.raster.polygon(l.points.data(), l.points.size());
+    }
+    im.raster.fill(im.target(), premultiply(c));
+}
+
+void Canvas::stroke_path(const Path& path, const PathTransform& transform, float width, Color c) {
+    if (path.empty() || c.a == 0 || !(width > 0)) return;
+    auto& im = *impl_;
+    im.lines.clear();
+    Point o{im.state.origin.x * im.scale, im.state.origin.y * im.scale};
+    detail::flatten(path, transform, im.scale, o, 0.1f, im.lines);
+    im.fill_polylines_stroked(width * im.scale / 2, premultiply(c));
+}
+
+void Canvas::draw_image(const Image& image, Rect dest, bool smooth) {
+    if (image.empty() || dest.empty()) return;
+    auto& im = *impl_;
+    int x0, x1, y0, y1;
+    snap_span(im.dx(dest.x), im.dx(dest.right()), x0, x1);
+    snap_span(im.dy(dest.y), im.dy(dest.bottom()), y0, y1);
+    Target t = im.target();
+    IntRect area = intersect({x0, y0, x1 - x0, y1 - y0}, t.clip);
+    if (area.empty()) return;
+    int iw = image.width(), ih = image.height();
+    auto px = image.pixels();
+    float sx = float(iw) / float(x1 - x0), sy = float(ih) / float(y1 - y0);
+    std::vector<std::uint32_t> out(std::size_t(area.width));
+    for (int y = area.y; y < area.bottom(); ++y) {
+        float v = (float(y - y0) + 0.5f) * sy - 0.5f;
+        for (int x = area.x; x < area.right(); ++x) {
+            float u = (float(x - x0) + 0.5f) * sx - 0.5f;
+            std::uint32_t p;
+            if (!smooth) {
+                int ix = std::clamp(int(std::floor(u + 0.5f)), 0, iw - 1);
+                int iy = std::clamp(int(std::floor(v + 0.5f)), 0, ih - 1);
+                p = px[std::size_t(iy) * std::size_t(iw) + std::size_t(ix)];
+            } else {
+                float fu = std::floor(u), fv = std::floor(v);
+                auto wx = std::uint32_t((u - fu) * 256), wy = std::uint32_t((v - fv) * 256);
+                int ax = std::clamp(int(fu), 0, iw - 1), bx = std::clamp(int(fu) + 1, 0, iw - 1);
+                int ay = std::clamp(int(fv), 0, ih - 1), by = std::clamp(int(fv) + 1, 0, ih - 1);
+                auto at = [&](int xx, int yy) { return px[std::size_t(yy) * std::size_t(iw) + std::size_t(xx)]; };
+                std::uint32_t top = detail::scale_pixel(at(ax, ay), 256 - wx) + detail::scale_pixel(at(bx, ay), wx);
+                std::uint32_t bot = detail::scale_pixel(at(ax, by), 256 - wx) + detail::scale_pixel(at(bx, by), wx);
+                p = detail::scale_pixel(top, 256 - wy) + detail::scale_pixel(bot, wy);
+            }
+            out[std::size_t(x - area.x)] = p;
+        }
+        detail::blend_pixels(t, y, area.x, area.width, out.data());
+    }
+}
+
+void Canvas::draw_text(const TextLayout& layout, Point origin, Color c) {
+    if (c.a == 0 || layout.glyphs().empty()) return;
+    auto& im = *impl_;
+    Target t = im.target();
+    if (t.clip.empty()) return;
+    std::uint32_t p = premultiply(c);
+    for (const TextLayout::Glyph& g : layout.glyphs()) {
+        float pen_x = im.dx(origin.x + g.x);
+        int base_y = snap(im.dy(origin.y + g.baseline));
+        // Quarter-pixel pen positions: crisp enough, and four bitmaps per glyph at most.
+        float fx = std::floor(pen_x);
+        float q = std::floor((pen_x - fx) * 4 + 0.5f) / 4;
+        if (q >= 1) {
+            fx += 1;
+            q = 0;
+        }
+        auto bm = layout.bitmap(g, im.scale, q);
+        if (!bm || bm->width == 0) continue;
+        int gx = int(fx) + bm->left, gy = base_y + bm->top;
+        if (gx >= t.clip.right() || gy >= t.clip.bottom() || gx + bm->width <= t.clip.x || gy + bm->height <= t.clip.y)
+            continue;
+        for (int row = 0; row < bm->height; ++row)
+            detail::blend_coverage(t, gy + row, gx, bm->width,
+                                   bm->coverage.data() + std::size_t(row) * std::size_t(bm->width), p);
+    }
+}
+
+}  // namespace toolkit
