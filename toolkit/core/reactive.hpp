@@ -49,6 +49,8 @@ protected:
     void clear_sources();
     // Marks the node as needing evaluation (a new binding).
     void mark_dirty() { mark(State::dirty); }
+    // Declares the node up to date without evaluating (after an external re-run).
+    void set_clean() { state_ = State::clean; }
     // Runs `fn` with this node as the evaluation that records reads.
     template <class F>
     void evaluate_tracked(F&& fn);
@@ -84,12 +86,6 @@ private:
     Node* previous_;
 };
 
-// Runs `fn` without recording reads (handlers called from inside a binding).
-class UntrackedScope : public EvaluationScope {
-public:
-    UntrackedScope() : EvaluationScope(nullptr) {}
-};
-
 template <class F>
 void Node::evaluate_tracked(F&& fn) {
     clear_sources();
@@ -98,4 +94,11 @@ void Node::evaluate_tracked(F&& fn) {
 }
 
 }  // namespace detail
+
+// While it lives, reads are not recorded as dependencies (handlers run from a binding).
+class UntrackedScope : public detail::EvaluationScope {
+public:
+    UntrackedScope() : EvaluationScope(nullptr) {}
+};
+
 }  // namespace toolkit
