@@ -106,8 +106,9 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     min_height = [content] { return content(Orientation::vertical).min; };
     max_width = [content] { return content(Orientation::horizontal).max; };
     max_height = [content] { return content(Orientation::vertical).max; };
-    width = [this] { return preferred_size().width; };
-    height = [this] { return preferred_size().height; };
+    // Each axis alone: the preferred height may depend on the width (wrapped text).
+    width = [content] { return content(Orientation::horizontal).preferred; };
+    height = [content] { return content(Orientation::vertical).preferred; };
     auto clamped = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
     root_->width = [this, clamped] { return clamped(width(), min_width(), max_width()); };
     root_->height = [this, clamped] { return clamped(height(), min_height(), max_height()); };
