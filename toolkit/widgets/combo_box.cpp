@@ -18,6 +18,7 @@ constexpr float CHEVRON_SIZE = 12;
 constexpr float CHEVRON_INSET = 12;
 constexpr float LIST_PADDING = 4;
 constexpr char CHEVRON[] = "M3 4.5l3 3 3-3";
+constexpr Key F4 = Key(std::uint16_t(Key::f1) + 3);
 }  // namespace
 
 ComboBox::ComboBox() {
@@ -112,18 +113,18 @@ void ComboBox::open_popup() {
     const float window_w = layer ? layer->width() : at.x + width();
     const float below = window_h - (at.y + height() + 2) - 4;
     const float above = at.y - 2 - 4;
-    float y;
+    float top;
     if (h <= below || below >= above) {
         h = std::min(h, std::max(below, ComboPopup::ITEM_HEIGHT + 2 * LIST_PADDING));
-        y = at.y + height() + 2;
+        top = at.y + height() + 2;
     } else {
         h = std::min(h, above);
-        y = at.y - 2 - h;
+        top = at.y - 2 - h;
     }
     const float w = std::max(width(), 80.0f);
-    const float x = std::max(0.0f, std::min(at.x, window_w - w));
+    const float left = std::max(0.0f, std::min(at.x, window_w - w));
     list.highlighted = std::clamp(current_index(), -1, n - 1);
-    list.open({x, y, w, h});
+    list.open({left, top, w, h});
     is_open = true;
     list.scroll_to(list.highlighted());
 }
@@ -150,6 +151,10 @@ EventResult ComboBox::handle_key(const KeyEvent& e) {
     if (!enabled()) return EventResult::reject;
     if (e.kind != KeyEvent::Kind::press) return EventResult::reject;
     const int n = entry_count();
+    if (e.key == F4) {
+        is_open() ? close_popup() : open_popup();
+        return EventResult::accept;
+    }
     if (is_open()) {
         ComboPopup& list = *popup_.existing();
         switch (e.key) {
@@ -172,8 +177,7 @@ EventResult ComboBox::handle_key(const KeyEvent& e) {
                 choose(i);
                 return EventResult::accept;
             }
-            case Key::escape:
-            case Key::f4: close_popup(); return EventResult::accept;
+            case Key::escape: close_popup(); return EventResult::accept;
             case Key::tab: close_popup(); return EventResult::reject;
             default: return EventResult::accept;
         }
@@ -191,8 +195,7 @@ EventResult ComboBox::handle_key(const KeyEvent& e) {
         case Key::home: choose(0); return EventResult::accept;
         case Key::end: choose(n - 1); return EventResult::accept;
         case Key::enter:
-        case Key::space:
-        case Key::f4: open_popup(); return EventResult::accept;
+        case Key::space: open_popup(); return EventResult::accept;
         default: return EventResult::reject;
     }
 }

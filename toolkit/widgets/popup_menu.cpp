@@ -102,12 +102,12 @@ void PopupMenu::popup(Point at) {
     const float right = layer ? layer->width() : at.x + s.width;
     const float bottom = layer ? layer->height() : at.y + s.height;
     // Flip left or up rather than run off the window, as native menus do.
-    float x = at.x + s.width > right ? at.x - s.width : at.x;
-    float y = at.y + s.height > bottom ? at.y - s.height : at.y;
-    x = std::max(0.0f, std::min(x, right - s.width));
-    y = std::max(0.0f, std::min(y, bottom - s.height));
+    float left = at.x + s.width > right ? at.x - s.width : at.x;
+    float top = at.y + s.height > bottom ? at.y - s.height : at.y;
+    left = std::max(0.0f, std::min(left, right - s.width));
+    top = std::max(0.0f, std::min(top, bottom - s.height));
     highlighted = -1;
-    open({x, y, s.width, s.height}, this);
+    open({left, top, s.width, s.height}, this);
 }
 
 void PopupMenu::step(int direction) {
