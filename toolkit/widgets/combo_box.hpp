@@ -44,6 +44,7 @@ public:
     ComboPopup* popup() const { return popup_.existing(); }
 
     LayoutInfo implicit_layout_info(Orientation o) const override;
+    bool sizes_to_content() const override { return true; }
     bool accepts_pointer() const override { return enabled(); }
     EventResult handle_pointer(const PointerEvent& local) override;
     void set_hovered(bool h) override { has_hover = h; }

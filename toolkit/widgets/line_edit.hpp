@@ -62,6 +62,7 @@ public:
     bool menu_open() const;
 
     LayoutInfo implicit_layout_info(Orientation o) const override;
+    bool sizes_to_content() const override { return true; }
 
 protected:
     void init_accessibility(Accessibility& a) override;
