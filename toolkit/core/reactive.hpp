@@ -44,6 +44,8 @@ protected:
     virtual void evaluate() {}
     // Called when a clean node first gets a mark (watchers queue themselves here).
     virtual void on_marked() {}
+    // A source went away: bindings evaluate again when next read.
+    virtual void on_source_destroyed() { mark(State::dirty); }
     void bump_version() { ++version_; }
     // Drops all recorded sources (before a re-evaluation or when a binding goes).
     void clear_sources();

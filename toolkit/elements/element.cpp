@@ -22,7 +22,9 @@ LayoutInfo stack_of_children(const Element& e, Orientation o) {
 namespace detail {
 thread_local std::vector<Element*> paint_candidates;
 
-void PaintNode::on_marked() { paint_candidates.push_back(&element_); }
+void PaintNode::on_marked() {
+    if (!element_.dying()) paint_candidates.push_back(&element_);
+}
 void PaintNode::evaluate() {
     if (TreeHost* w = element_.host()) w->damage_element(element_);
 }
@@ -57,10 +59,11 @@ Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
 }
 
 Element::~Element() {
-    std::erase(detail::paint_candidates, this);
+    dying_ = true;
     if (TreeHost* w = host()) w->element_destroyed(*this);
-    // Children go first, while this element is still whole.
     children_.clear();
+    // Last: destroying children and members may mark this element's paint record.
+    std::erase(detail::paint_candidates, this);
 }
 
 void Element::fixed_width(float w) {

@@ -207,6 +207,8 @@ public:
     bool painted = false;
     // Internal: the layout slot index assigned by the parent layout's last solve.
     mutable std::size_t layout_index = 0;
+    // Internal: true while the element is being destroyed.
+    bool dying() const { return dying_; }
     // Internal: changes when children are added or removed.
     const Property<int>& children_revision() const { return children_revision_; }
 
@@ -232,6 +234,7 @@ private:
 
     Element* parent_ = nullptr;
     TreeHost* host_ = nullptr;
+    bool dying_ = false;
     std::vector<std::unique_ptr<Element>> children_;
     Property<int> children_revision_{0};
     std::unique_ptr<Accessibility> accessibility_;

@@ -270,34 +270,75 @@ void Canvas::draw_shadow(Rect shape, CornerRadii radii, Point offset, float blur
     if (shape.empty() || c.a == 0) return;
     Rect moved = shape.translated(offset.x, offset.y);
     if (!(blur > 0)) return fill_rounded_rect(moved, radii, c);
-    float s = impl_->scale;
-    float sigma = blur / 2 * s;
-    int pad = int(std::ceil(3 * sigma)) + 1;
-    float x0 = impl_->dx(moved.x), y0 = impl_->dy(moved.y);
-    float x1 = impl_->dx(moved.right()), y1 = impl_->dy(moved.bottom());
-    detail::RoundRect rr = detail::make_round_rect(x0, y0, x1, y1, impl_->device_radii(radii));
-    IntRect box{int(std::floor(x0)) - pad, int(std::floor(y0)) - pad, 0, 0};
-    box.width = int(std::ceil(x1)) + pad - box.x;
-    box.height = int(std::ceil(y1)) + pad - box.y;
-    Target t = impl_->target();
-    // Only the part within reach of the clip matters.
-    IntRect reach{t.clip.x - pad, t.clip.y - pad, t.clip.width + 2 * pad, t.clip.height + 2 * pad};
-    IntRect area = intersect(box, reach);
-    if (area.empty() || intersect(area, t.clip).empty()) return;
-    auto& mask = impl_->mask;
-    mask.assign(std::size_t(area.width) * std::size_t(area.height), 0);
-    auto& row = impl_->row;
-    row.resize(std::size_t(area.width));
-    for (int y = area.y; y < area.bottom(); ++y) {
+    auto& im = *impl_;
+    float sigma = blur / 2 * im.scale;
+    // A wide Gaussian is smooth: blur at a fraction of the resolution (sigma stays at least two
+    // pixels there) and scale the mask up bilinearly while blending.
+    int f = 1;
+    while (f < 8 && sigma / float(2 * f) >= 2.0f) f *= 2;
+    float inv_f = 1.0f / float(f);
+    float ls = sigma * inv_f;
+    int pad = int(std::ceil(3 * ls)) + 1;
+    float x0 = im.dx(moved.x) * inv_f, y0 = im.dy(moved.y) * inv_f;
+    float x1 = im.dx(moved.right()) * inv_f, y1 = im.dy(moved.bottom()) * inv_f;
+    CornerRadii dr = im.device_radii(radii);
+    detail::RoundRect rr = detail::make_round_rect(
+        x0, y0, x1, y1, {dr.top_left * inv_f, dr.top_right * inv_f, dr.bottom_right * inv_f, dr.bottom_left * inv_f});
+    IntRect low{int(std::floor(x0)) - pad, int(std::floor(y0)) - pad, 0, 0};
+    low.width = int(std::ceil(x1)) + pad - low.x;
+    low.height = int(std::ceil(y1)) + pad - low.y;
+    Target t = im.target();
+    IntRect device{low.x * f, low.y * f, low.width * f, low.height * f};
+    IntRect area = intersect(device, t.clip);
+    if (area.empty()) return;
+    auto& mask = im.mask;
+    mask.assign(std::size_t(low.width) * std::size_t(low.height), 0);
+    auto& row = im.row;
+    row.resize(std::size_t(low.width));
+    for (int y = low.y; y < low.bottom(); ++y) {
         if (float(y) + 1 <= rr.y0 || float(y) >= rr.y1) continue;
-        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, area.x, area.right(), row.data());
-        std::fill(row.begin() + (sp.mid0 - area.x), row.begin() + (sp.mid1 - area.x), sp.mid);
-        std::copy(row.begin(), row.end(), mask.begin() + std::ptrdiff_t(std::size_t(y - area.y) * std::size_t(area.width)));
+        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, low.x, low.right(), row.data());
+        std::fill(row.begin() + (sp.mid0 - low.x), row.begin() + (sp.mid1 - low.x), sp.mid);
+        std::copy(row.begin(), row.end(), mask.begin() + std::ptrdiff_t(std::size_t(y - low.y) * std::size_t(low.width)));
     }
-    detail::gaussian_blur(mask, area.width, area.height, sigma);
+    detail::gaussian_blur(mask, low.width, low.height, ls);
     std::uint32_t p = premultiply(c);
-    for (int y = 0; y < area.height; ++y)
-        detail::blend_coverage(t, area.y + y, area.x, area.width, mask.data() + std::size_t(y) * std::size_t(area.width), p);
+    std::vector<std::uint8_t>& out = im.row;
+    out.resize(std::size_t(area.width));
+    if (f == 1) {
+        for (int y = area.y; y < area.bottom(); ++y)
+            detail::blend_coverage(t, y, area.x, area.width,
+                                   mask.data() + std::size_t(y - low.y) * std::size_t(low.width) + (area.x - low.x), p);
+        return;
+    }
+    // Sample centres in mask coordinates in 1/256 steps: the column taps are the same for every
+    // row, so they are worked out once; each row first mixes its two mask rows.
+    auto tap = [&](int d, int& index, std::uint32_t& weight, int limit) {
+        int u = ((2 * d + 1) * 256) / (2 * f) - 128;
+        index = u >> 8;
+        weight = std::uint32_t(u & 255);
+        if (index < 0) index = 0, weight = 0;
+        if (index >= limit - 1) index = limit - 2, weight = 256;
+    };
+    std::vector<int> cols(std::size_t(area.width));
+    std::vector<std::uint32_t> col_w(std::size_t(area.width));
+    for (int x = area.x; x < area.right(); ++x)
+        tap(x - device.x, cols[std::size_t(x - area.x)], col_w[std::size_t(x - area.x)], low.width);
+    std::vector<std::uint32_t> mixed(std::size_t(low.width));
+    for (int y = area.y; y < area.bottom(); ++y) {
+        int my;
+        std::uint32_t wy;
+        tap(y - device.y, my, wy, low.height);
+        const std::uint8_t* r0 = mask.data() + std::size_t(my) * std::size_t(low.width);
+        const std::uint8_t* r1 = r0 + low.width;
+        for (int i = 0; i < low.width; ++i) mixed[std::size_t(i)] = r0[i] * (256 - wy) + r1[i] * wy;
+        for (int i = 0; i < area.width; ++i) {
+            std::size_t m = std::size_t(cols[std::size_t(i)]);
+            std::uint32_t w = col_w[std::size_t(i)];
+            out[std::size_t(i)] = std::uint8_t((mixed[m] * (256 - w) + mixed[m + 1] * w + (1u << 15)) >> 16);
+        }
+        detail::blend_coverage(t, y, area.x, area.width, out.data(), p);
+    }
 }
 
 void Canvas::fill_path(const Path& path, const PathTransform& transform, Color c) {
@@ -354,9 +395,8 @@ void Canvas::draw_image(const Image& image, Rect dest, bool smooth) {
                 int ax = std::clamp(int(fu), 0, iw - 1), bx = std::clamp(int(fu) + 1, 0, iw - 1);
                 int ay = std::clamp(int(fv), 0, ih - 1), by = std::clamp(int(fv) + 1, 0, ih - 1);
                 auto at = [&](int xx, int yy) { return px[std::size_t(yy) * std::size_t(iw) + std::size_t(xx)]; };
-                std::uint32_t top = detail::scale_pixel(at(ax, ay), 256 - wx) + detail::scale_pixel(at(bx, ay), wx);
-                std::uint32_t bot = detail::scale_pixel(at(ax, by), 256 - wx) + detail::scale_pixel(at(bx, by), wx);
-                p = detail::scale_pixel(top, 256 - wy) + detail::scale_pixel(bot, wy);
+                p = detail::lerp_pixel(detail::lerp_pixel(at(ax, ay), at(bx, ay), wx),
+                                       detail::lerp_pixel(at(ax, by), at(bx, by), wx), wy);
             }
             out[std::size_t(x - area.x)] = p;
         }

@@ -52,6 +52,50 @@ std::uint8_t to_byte(float c) { return std::uint8_t(std::clamp(c, 0.0f, 1.0f) * 
 
 }  // namespace
 
+namespace {
+
+// Where, along one row, a shape's coverage is fractional: [l0, l1] on the left, [r0, r1] on the
+// right. Left of l0 and right of r1 it is 0; between l1 and r0 it is `mid` (the row's vertical share).
+struct RowEdges {
+    float l0, l1, r0, r1, mid;
+};
+
+// The distance ramp runs from -0.5 to 0.5 pixel around the arc: the row crosses it between the
+// circles of radius r + 0.5 and r - 0.5 about the corner's centre.
+void side(float edge_x, float radius, float dy, float sign, float& a, float& b) {
+    constexpr float EPS = 0.01f;
+    if (radius > 0 && dy > 0) {
+        float cx = edge_x + sign * radius;
+        float out = radius + 0.5f, in = radius - 0.5f;
+        float x_out = cx - sign * (out > dy ? std::sqrt(out * out - dy * dy) : 0.0f);
+        float x_in = cx - sign * (in > dy ? std::sqrt(in * in - dy * dy) : 0.0f);
+        a = std::min(x_out, x_in) - EPS;
+        b = std::max(x_out, x_in) + EPS;
+    } else {
+        a = edge_x - 0.5f - EPS;
+        b = edge_x + 0.5f + EPS;
+    }
+}
+
+RowEdges row_edges(const RoundRect& r, float yc) {
+    RowEdges e{};
+    float top_l = r.y0 + r.tl, bottom_l = r.y1 - r.bl, top_r = r.y0 + r.tr, bottom_r = r.y1 - r.br;
+    float dl = yc < top_l ? top_l - yc : (yc > bottom_l ? yc - bottom_l : 0);
+    float dr = yc < top_r ? top_r - yc : (yc > bottom_r ? yc - bottom_r : 0);
+    side(r.x0, yc < top_l ? r.tl : r.bl, dl, 1, e.l0, e.l1);
+    side(r.x1, yc < top_r ? r.tr : r.br, dr, -1, e.r0, e.r1);
+    e.mid = std::clamp(std::min(yc + 0.5f, r.y1) - std::max(yc - 0.5f, r.y0), 0.0f, 1.0f);
+    return e;
+}
+
+float classified(const RoundRect& r, const RowEdges& e, float px, float yc) {
+    if (px < e.l0 || px > e.r1) return 0;
+    if (px > e.l1 && px < e.r0) return e.mid;
+    return coverage(r, px, yc);
+}
+
+}  // namespace
+
 RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, int bx0, int bx1, std::uint8_t* row) {
     float yc = float(y) + 0.5f;
     float l, r;
@@ -67,10 +111,12 @@ RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, i
     int mid0 = std::clamp(int(std::ceil(l)) + 1, bx0, bx1);
     int mid1 = std::clamp(int(std::floor(r)) - 1, bx0, bx1);
     if (mid1 <= mid0) mid0 = mid1 = bx1;
+    RowEdges eo = row_edges(outer, yc);
+    RowEdges ei = inner ? row_edges(*inner, yc) : RowEdges{};
     auto cov = [&](int x) {
         float px = float(x) + 0.5f;
-        float c = coverage(outer, px, yc);
-        if (inner) c -= coverage(*inner, px, yc);
+        float c = classified(outer, eo, px, yc);
+        if (inner) c -= classified(*inner, ei, px, yc);
         return to_byte(c);
     };
     for (int x = bx0; x < mid0; ++x) row[x - bx0] = cov(x);
@@ -91,18 +137,41 @@ void box_sizes(float sigma, int out[3]) {
     for (int i = 0; i < 3; ++i) out[i] = i < m ? wl : wu;
 }
 
-// One box pass of radius r along a line of n samples at `stride`, from src to dst.
-void box_line(const float* src, float* dst, int n, int stride, int r) {
-    float inv = 1.0f / float(2 * r + 1);
-    float sum = 0;
-    for (int i = -r; i <= r; ++i) {
-        if (i >= 0 && i < n) sum += src[i * stride];
+// Box passes in 16.16 fixed point: rows slide a window along the row; columns keep one running sum
+// per column and walk down the rows, so both passes read memory in order.
+void box_rows(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int r) {
+    const std::uint32_t inv = (1u << 16) / std::uint32_t(2 * r + 1);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* in = src + std::size_t(y) * std::size_t(w);
+        std::uint8_t* out = dst + std::size_t(y) * std::size_t(w);
+        std::uint32_t sum = 0;
+        for (int i = 0; i <= r && i < w; ++i) sum += in[i];
+        for (int x = 0; x < w; ++x) {
+            out[x] = std::uint8_t((sum * inv + (1u << 15)) >> 16);
+            if (x + r + 1 < w) sum += in[x + r + 1];
+            if (x - r >= 0) sum -= in[x - r];
+        }
     }
-    for (int i = 0; i < n; ++i) {
-        dst[i * stride] = sum * inv;
-        int add = i + r + 1, sub = i - r;
-        if (add < n) sum += src[add * stride];
-        if (sub >= 0) sum -= src[sub * stride];
+}
+
+void box_columns(const std::uint8_t* src, std::uint8_t* dst, int w, int h, int r, std::vector<std::uint32_t>& sums) {
+    const std::uint32_t inv = (1u << 16) / std::uint32_t(2 * r + 1);
+    sums.assign(std::size_t(w), 0);
+    for (int i = 0; i <= r && i < h; ++i) {
+        const std::uint8_t* in = src + std::size_t(i) * std::size_t(w);
+        for (int x = 0; x < w; ++x) sums[std::size_t(x)] += in[x];
+    }
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* out = dst + std::size_t(y) * std::size_t(w);
+        for (int x = 0; x < w; ++x) out[x] = std::uint8_t((sums[std::size_t(x)] * inv + (1u << 15)) >> 16);
+        if (y + r + 1 < h) {
+            const std::uint8_t* add = src + std::size_t(y + r + 1) * std::size_t(w);
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] += add[x];
+        }
+        if (y - r >= 0) {
+            const std::uint8_t* sub = src + std::size_t(y - r) * std::size_t(w);
+            for (int x = 0; x < w; ++x) sums[std::size_t(x)] -= sub[x];
+        }
     }
 }
 
@@ -112,14 +181,14 @@ void gaussian_blur(std::vector<std::uint8_t>& mask, int w, int h, float sigma) {
     if (sigma <= 0 || w <= 0 || h <= 0) return;
     int sizes[3];
     box_sizes(sigma, sizes);
-    std::vector<float> a(mask.begin(), mask.end()), b(a.size());
+    std::vector<std::uint8_t> tmp(mask.size());
+    std::vector<std::uint32_t> sums;
     for (int pass = 0; pass < 3; ++pass) {
         int r = (sizes[pass] - 1) / 2;
         if (r <= 0) continue;
-        for (int y = 0; y < h; ++y) box_line(&a[std::size_t(y) * std::size_t(w)], &b[std::size_t(y) * std::size_t(w)], w, 1, r);
-        for (int x = 0; x < w; ++x) box_line(&b[std::size_t(x)], &a[std::size_t(x)], h, w, r);
+        box_rows(mask.data(), tmp.data(), w, h, r);
+        box_columns(tmp.data(), mask.data(), w, h, r, sums);
     }
-    for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = std::uint8_t(std::clamp(a[i], 0.0f, 255.0f) + 0.5f);
 }
 
 }  // namespace toolkit::detail

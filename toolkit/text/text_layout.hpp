@@ -51,6 +51,7 @@ public:
         std::uint16_t font;   // index into fonts()
         std::uint32_t id;     // glyph index in that face
         float x, baseline;    // pen position
+        float advance;        // to the next pen position, kerning included
         std::uint32_t byte;   // byte offset of the character in the text
     };
     struct Line {

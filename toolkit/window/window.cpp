@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "toolkit/core/animation.hpp"
+#include "toolkit/elements/canvas_painter.hpp"
 #include "toolkit/elements/detail/tree_state.hpp"
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/painter.hpp"
 #include "toolkit/elements/text_input.hpp"
+#include "toolkit/render/canvas.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
 
 namespace toolkit {
 namespace {
@@ -98,6 +101,7 @@ void Platform::set_current(Platform* platform) { current_platform = platform; }
 Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     if (!platform) fault("No platform for the window");
     root_->set_host(this);
+    platform_ = platform;
     loop_ = &platform->event_loop();
     Animations::instance().hold();  // changes before the first show jump
 
@@ -283,18 +287,49 @@ Rect Window::paint(Painter& p, bool everything) {
     damage_ = {};
     full_damage_ = false;
     if (area.empty()) return {};
+    paint_area(p, area);
+    return area;
+}
+
+void Window::paint_area(Painter& p, Rect area) {
     p.save();
     p.clip_rect(area);
     p.fill_rounded_rect(area, CornerRadii(0), background());
     PaintPass pass{p, area};
     pass.paint(*root_, {0, 0});
     p.restore();
-    // Painting may have evaluated bindings that marked others; they wait for the next frame.
-    std::erase_if(detail::paint_candidates, [this](Element* e) { return e->host() == this && !e->painted; });
-    return area;
+    // Painting may have started animations: they need frames from now on.
+    if (Animations::instance().running() > 0) backend_->request_frame();
 }
 
-IntRect Window::render(PixelBuffer&) { return {}; }
+IntRect Window::render(PixelBuffer& target) {
+    update();
+    const float s = scale_factor();
+    const int pw = int(std::ceil(root_->width() * s - 0.001f)), ph = int(std::ceil(root_->height() * s - 0.001f));
+    if (target.width() != pw || target.height() != ph) {
+        target.resize(pw, ph);
+        damage_all();
+    }
+    const Rect area = full_damage_ ? Rect{0, 0, root_->width(), root_->height()} : damage_;
+    damage_ = {};
+    full_damage_ = false;
+    if (area.empty()) return {};
+    // Whole device pixels, so edge pixels are painted completely.
+    const IntRect dev = toolkit::intersect(to_device_bounds(area, s), target.bounds());
+    if (dev.empty()) return {};
+    Color bg = background();
+    bg.a = 255;  // every presented pixel is opaque
+    target.fill(dev, bg);
+    Canvas canvas(target, s, dev);
+    CanvasPainter painter(canvas, platform_->text_engine());
+    paint_area(painter, {float(dev.x) / s, float(dev.y) / s, float(dev.width) / s, float(dev.height) / s});
+    // Blending rounds edge pixels to alpha 254 at times; the desktop needs opaque pixels.
+    for (int y = dev.y; y < dev.bottom(); ++y) {
+        std::uint32_t* row = target.row(y);
+        for (int x = dev.x; x < dev.right(); ++x) row[x] |= 0xFF000000u;
+    }
+    return dev;
+}
 
 Element* Window::element_at(Point p) {
     update_dynamic_places();

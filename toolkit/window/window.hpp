@@ -83,7 +83,11 @@ public:
     void update();
     // Paints the damaged part (the whole window when `everything`) through `p`
     // at logical coordinates; returns the logical rectangle painted.
-    Rect paint(Painter& p, bool everything = false);
+    Rect paint(Painter& p, bool everything);
+    Rect paint(Painter& p) override { return paint(p, false); }
+    // Renders what changed into `target` (resized to the physical size as needed);
+    // returns the device rectangle to present.
+    IntRect render(PixelBuffer& target) override;
     // The damage collected since the last paint (logical px, window coordinates).
     Rect damage() const { return damage_; }
     void damage_all();
@@ -113,7 +117,7 @@ private:
     CloseResponse handle_close_request() override;
     void handle_activation(bool active) override;
     void handle_frame() override;
-    IntRect render(PixelBuffer& target) override;
+    void paint_area(Painter& p, Rect area);
 
     template <class F>
     static bool walk_from(Element& e, F& visit, Order order) {
@@ -131,6 +135,7 @@ private:
     Element* scroll_target(Point p, Point delta);
 
     std::unique_ptr<Element> root_;
+    Platform* platform_ = nullptr;
     EventLoop* loop_ = nullptr;
     std::unique_ptr<WindowBackend> backend_;
     int hook_ = 0;

@@ -1,8 +1,10 @@
 #include "toolkit/backends/headless/headless.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/core/animation.hpp"
+#include "toolkit/elements/canvas_painter.hpp"
 
 namespace toolkit {
 namespace {
@@ -22,12 +24,30 @@ HeadlessWindowBackend::~HeadlessWindowBackend() {
 void HeadlessWindowBackend::set_size(Size s) { size_ = s; }
 
 void HeadlessWindowBackend::request_frame() {
+    frame_requested_ = true;
+    schedule_frame_task();
+}
+
+void HeadlessWindowBackend::request_redraw() {
+    redraw_requested_ = true;
+    schedule_frame_task();
+}
+
+// One task per 60 Hz boundary: the animation frame, then painting what changed.
+void HeadlessWindowBackend::schedule_frame_task() {
     if (frame_timer_) return;
     const auto n = loop_.now().count() / FRAME.count() + 1;
     frame_timer_ = loop_.schedule(Duration(n * FRAME.count()), [this] {
         frame_timer_ = 0;
-        ++frames_;
-        host_.handle_frame();
+        if (std::exchange(frame_requested_, false)) {
+            ++frames_;
+            host_.handle_frame();
+            loop_.after_dispatch();
+        }
+        if (std::exchange(redraw_requested_, false) && visible_) {
+            const IntRect presented = host_.render(pixels_);
+            if (!presented.empty()) last_presented_ = presented;
+        }
     });
 }
 
@@ -149,8 +169,14 @@ HeadlessPlatform::HeadlessPlatform() : previous_platform_(Platform::current()), 
     Animations::instance().set_clock(&loop_.clock());
 }
 
+void HeadlessPlatform::use_fonts(std::shared_ptr<FontSource> source) {
+    engine_ = std::make_unique<TextEngine>(std::move(source));
+    text_service_ = std::make_unique<EngineTextService>(*engine_);
+    TextService::set_current(text_service_.get());
+}
+
 HeadlessPlatform::~HeadlessPlatform() {
-    Animations::instance().set_clock(nullptr);
+    if (text_service_) TextService::set_current(nullptr);
     EventLoop::set_current(previous_loop_);
     Platform::set_current(previous_platform_);
 }

@@ -9,6 +9,10 @@
 #include <vector>
 
 #include "toolkit/core/virtual_event_loop.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/text/font_source.hpp"
+#include "toolkit/text/text_engine.hpp"
+#include "toolkit/elements/text_service.hpp"
 #include "toolkit/window/backend.hpp"
 #include "toolkit/window/window.hpp"
 
@@ -31,7 +35,7 @@ public:
     }
     void set_always_on_top(bool on) override { on_top_ = on; }
     float scale_factor() const override { return scale_; }
-    void request_redraw() override { redraw_requested_ = true; }
+    void request_redraw() override;
     void request_frame() override;
     void set_cursor(CursorShape c) override { cursor_ = c; }
     void set_text_input_area(std::optional<Rect> caret) override { caret_ = caret; }
@@ -53,7 +57,12 @@ public:
     CursorShape cursor() const { return cursor_; }
     std::optional<Rect> text_input_area() const { return caret_; }
     bool redraw_requested() const { return redraw_requested_; }
+    // Animation frames delivered so far.
     int frames() const { return frames_; }
+    // The pixels of the last frame (rendered at each 60 Hz boundary after a redraw
+    // request) and the device rectangle that frame presented.
+    const PixelBuffer& pixels() const { return pixels_; }
+    IntRect last_presented() const { return last_presented_; }
 
     // Injected input (window coordinates, logical px).
     void pointer_move(float x, float y);
@@ -76,6 +85,10 @@ public:
 
 private:
     void dispatched();
+    void schedule_frame_task();
+    bool frame_requested_ = false;
+    PixelBuffer pixels_;
+    IntRect last_presented_;
     WindowHost& host_;
     VirtualEventLoop& loop_;
     HeadlessPlatform& platform_;
@@ -100,6 +113,10 @@ public:
 
     std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
     VirtualEventLoop& event_loop() override { return loop_; }
+    TextEngine* text_engine() override { return engine_.get(); }
+    // Measures and draws text with real fonts from `source` (until then text is
+    // measured with fixed metrics and not drawn).
+    void use_fonts(std::shared_ptr<FontSource> source);
     // Moves virtual time on: timers and animation frames (60 Hz) run on the way,
     // and the frame clock ends exactly at the new time.
     void advance(Duration d);
@@ -111,6 +128,8 @@ public:
 
 private:
     VirtualEventLoop loop_;
+    std::unique_ptr<TextEngine> engine_;
+    std::unique_ptr<TextService> text_service_;
     Platform* previous_platform_;
     EventLoop* previous_loop_;
     std::vector<HeadlessWindowBackend*> windows_;

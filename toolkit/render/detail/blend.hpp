@@ -17,6 +17,14 @@ inline std::uint32_t scale_pixel(std::uint32_t p, std::uint32_t a) {
     return rb | ag;
 }
 
+// a + (b - a) * w / 256 for each channel, rounded (w from 0 to 256).
+inline std::uint32_t lerp_pixel(std::uint32_t a, std::uint32_t b, std::uint32_t w) {
+    std::uint32_t iw = 256 - w;
+    std::uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * w + 0x00800080u) >> 8) & 0x00FF00FFu;
+    std::uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * w + 0x00800080u) & 0xFF00FF00u;
+    return rb | ag;
+}
+
 // 0..255 to 0..256, so that 255 multiplies by exactly one.
 inline std::uint32_t widen(std::uint32_t a8) { return a8 + (a8 >> 7); }
 

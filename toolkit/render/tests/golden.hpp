@@ -27,6 +27,7 @@ inline void check(const std::string& name, const toolkit::PixelBuffer& frame, in
     REQUIRE(want.width() == frame.width());
     REQUIRE(want.height() == frame.height());
     int worst = 0, bad = 0;
+    std::string where;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             toolkit::Color a = frame.pixel(x, y), b = want.pixel(x, y);
@@ -36,10 +37,10 @@ inline void check(const std::string& name, const toolkit::PixelBuffer& frame, in
             for (int shift = 0; shift < 32; shift += 8)
                 d = std::max(d, std::abs(int((pa >> shift) & 0xFF) - int((pb >> shift) & 0xFF)));
             worst = std::max(worst, d);
-            if (d > tolerance) ++bad;
+            if (d > tolerance && ++bad <= 8) where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
     }
-    INFO("worst channel difference ", worst);
+    INFO("worst channel difference ", worst, " at", where);
     CHECK(bad == 0);
 }
 
