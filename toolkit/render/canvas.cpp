@@ -16,8 +16,7 @@ using detail::Target;
 
 namespace {
 
-// Edges snap to the nearest device pixel boundary, halves upwards.
-int snap(float v) { return int(std::floor(v + 0.5f)); }
+int snap(float v) { return device_round(v); }
 
 // The device span of [a, b): snapped, and at least one pixel when the logical span is not empty.
 void snap_span(float a, float b, int& lo, int& hi) {
@@ -86,19 +85,19 @@ struct Canvas::Impl {
     // Blends outer minus inner over the rows they cover.
     void blend_round_rect(const detail::RoundRect& outer, const detail::RoundRect* inner, std::uint32_t color) {
         Target t = target();
-        IntRect box{int(std::floor(outer.x0)), int(std::floor(outer.y0)),
-                    int(std::ceil(outer.x1)) - int(std::floor(outer.x0)),
-                    int(std::ceil(outer.y1)) - int(std::floor(outer.y0))};
+        IntRect box{device_floor(outer.x0), device_floor(outer.y0), device_ceil(outer.x1) - device_floor(outer.x0),
+                    device_ceil(outer.y1) - device_floor(outer.y0)};
         IntRect area = intersect(box, t.clip);
         if (area.empty()) return;
-        row.resize(std::size_t(box.width));
+        // Only the visible columns are worked out; a huge shape costs no more than its clip.
+        row.resize(std::size_t(area.width));
         for (int y = area.y; y < area.bottom(); ++y) {
-            detail::RowSpans s = detail::round_rect_row(outer, inner, y, box.x, box.right(), row.data());
-            int left_end = std::min(s.mid0, box.right());
-            if (left_end > box.x) detail::blend_coverage(t, y, box.x, left_end - box.x, row.data(), color);
+            detail::RowSpans s = detail::round_rect_row(outer, inner, y, area.x, area.right(), row.data());
+            int left_end = std::min(s.mid0, area.right());
+            if (left_end > area.x) detail::blend_coverage(t, y, area.x, left_end - area.x, row.data(), color);
             if (s.mid1 > s.mid0) detail::blend_solid(t, y, s.mid0, s.mid1, color, s.mid);
-            if (s.mid1 < box.right() && s.mid1 >= left_end)
-                detail::blend_coverage(t, y, s.mid1, box.right() - s.mid1, row.data() + (s.mid1 - box.x), color);
+            if (s.mid1 < area.right() && s.mid1 >= left_end)
+                detail::blend_coverage(t, y, s.mid1, area.right() - s.mid1, row.data() + (s.mid1 - area.x), color);
         }
     }
 
@@ -172,13 +171,13 @@ void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
     mask->bounds = bounds;
     mask->coverage.assign(std::size_t(std::max(bounds.width, 0)) * std::size_t(std::max(bounds.height, 0)), 0);
     auto& row = impl_->row;
-    row.resize(std::size_t(std::max(box.width, 0)));
+    row.resize(std::size_t(std::max(bounds.width, 0)));
     for (int y = bounds.y; y < bounds.bottom(); ++y) {
-        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, box.x, box.right(), row.data());
-        std::fill(row.begin() + (sp.mid0 - box.x), row.begin() + (sp.mid1 - box.x), sp.mid);
+        detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, bounds.x, bounds.right(), row.data());
+        std::fill(row.begin() + (sp.mid0 - bounds.x), row.begin() + (sp.mid1 - bounds.x), sp.mid);
         std::uint8_t* out = mask->coverage.data() + std::size_t(y - bounds.y) * std::size_t(bounds.width);
         for (int x = bounds.x; x < bounds.right(); ++x) {
-            std::uint32_t c = row[std::size_t(x - box.x)];
+            std::uint32_t c = row[std::size_t(x - bounds.x)];
             if (s.mask) c = (c * detail::widen(s.mask->row(y)[x])) >> 8;
             out[x - bounds.x] = std::uint8_t(c);
         }
@@ -278,16 +277,22 @@ void Canvas::draw_shadow(Rect shape, CornerRadii radii, Point offset, float blur
     while (f < 8 && sigma / float(2 * f) >= 2.0f) f *= 2;
     float inv_f = 1.0f / float(f);
     float ls = sigma * inv_f;
-    int pad = int(std::ceil(3 * ls)) + 1;
+    int pad = std::min(device_ceil(3 * ls), 4096) + 1;
     float x0 = im.dx(moved.x) * inv_f, y0 = im.dy(moved.y) * inv_f;
     float x1 = im.dx(moved.right()) * inv_f, y1 = im.dy(moved.bottom()) * inv_f;
     CornerRadii dr = im.device_radii(radii);
     detail::RoundRect rr = detail::make_round_rect(
         x0, y0, x1, y1, {dr.top_left * inv_f, dr.top_right * inv_f, dr.bottom_right * inv_f, dr.bottom_left * inv_f});
-    IntRect low{int(std::floor(x0)) - pad, int(std::floor(y0)) - pad, 0, 0};
-    low.width = int(std::ceil(x1)) + pad - low.x;
-    low.height = int(std::ceil(y1)) + pad - low.y;
+    IntRect low{device_floor(x0) - pad, device_floor(y0) - pad, 0, 0};
+    low.width = device_ceil(x1) + pad - low.x;
+    low.height = device_ceil(y1) + pad - low.y;
     Target t = im.target();
+    // Only the part of the mask within reach of the clip is blurred.
+    IntRect reach{device_floor(float(t.clip.x) * inv_f) - pad - 1, device_floor(float(t.clip.y) * inv_f) - pad - 1, 0, 0};
+    reach.width = device_ceil(float(t.clip.right()) * inv_f) + pad + 1 - reach.x;
+    reach.height = device_ceil(float(t.clip.bottom()) * inv_f) + pad + 1 - reach.y;
+    low = intersect(low, reach);
+    if (low.width < 2 || low.height < 2) return;
     IntRect device{low.x * f, low.y * f, low.width * f, low.height * f};
     IntRect area = intersect(device, t.clip);
     if (area.empty()) return;
@@ -386,8 +391,8 @@ void Canvas::draw_image(const Image& image, Rect dest, bool smooth) {
             float u = (float(x - x0) + 0.5f) * sx - 0.5f;
             std::uint32_t p;
             if (!smooth) {
-                int ix = std::clamp(int(std::floor(u + 0.5f)), 0, iw - 1);
-                int iy = std::clamp(int(std::floor(v + 0.5f)), 0, ih - 1);
+                int ix = std::clamp(device_round(u), 0, iw - 1);
+                int iy = std::clamp(device_round(v), 0, ih - 1);
                 p = px[std::size_t(iy) * std::size_t(iw) + std::size_t(ix)];
             } else {
                 float fu = std::floor(u), fv = std::floor(v);
@@ -422,7 +427,7 @@ void Canvas::draw_text(const TextLayout& layout, Point origin, Color c) {
         }
         auto bm = layout.bitmap(g, im.scale, q);
         if (!bm || bm->width == 0) continue;
-        int gx = int(fx) + bm->left, gy = base_y + bm->top;
+        int gx = saturate_to_int(fx) + bm->left, gy = base_y + bm->top;
         if (gx >= t.clip.right() || gy >= t.clip.bottom() || gx + bm->width <= t.clip.x || gy + bm->height <= t.clip.y)
             continue;
         for (int row = 0; row < bm->height; ++row)

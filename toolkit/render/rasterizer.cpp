@@ -142,7 +142,7 @@ void flatten_cubic(Point p0, Point p1, Point p2, Point p3, float tolerance, std:
     float ddx = std::max(std::fabs(p0.x - 2 * p1.x + p2.x), std::fabs(p1.x - 2 * p2.x + p3.x));
     float ddy = std::max(std::fabs(p0.y - 2 * p1.y + p2.y), std::fabs(p1.y - 2 * p2.y + p3.y));
     float dd = std::sqrt(ddx * ddx + ddy * ddy);
-    int n = std::clamp(int(std::ceil(std::sqrt(0.75f * dd / tolerance))), 1, 100);
+    int n = std::clamp(device_ceil(std::sqrt(0.75f * dd / tolerance)), 1, 100);
     for (int i = 1; i <= n; ++i) {
         float t = float(i) / float(n), u = 1 - t;
         float a = u * u * u, b = 3 * u * u * t, c = 3 * u * t * t, d = t * t * t;

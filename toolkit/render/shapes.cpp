@@ -108,8 +108,8 @@ RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, i
         l = std::max({l, il, inner->x0});
         r = std::min({r, ir, inner->x1});
     }
-    int mid0 = std::clamp(int(std::ceil(l)) + 1, bx0, bx1);
-    int mid1 = std::clamp(int(std::floor(r)) - 1, bx0, bx1);
+    int mid0 = std::clamp(device_ceil(l) + 1, bx0, bx1);
+    int mid1 = std::clamp(device_floor(r) - 1, bx0, bx1);
     if (mid1 <= mid0) mid0 = mid1 = bx1;
     RowEdges eo = row_edges(outer, yc);
     RowEdges ei = inner ? row_edges(*inner, yc) : RowEdges{};

@@ -33,6 +33,7 @@ public:
     MappedBlob(void* p, std::size_t n) : data_(p), size_(n) {}
     ~MappedBlob() override { munmap(data_, size_); }
     std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(data_), size_}; }
+    bool is_mapped() const override { return true; }
 
 private:
     void* data_;
@@ -141,6 +142,14 @@ std::shared_ptr<const FontFace> FontFace::open(std::shared_ptr<const FontBlob> b
     auto os2 = find_table(data, std::size_t(offset), "OS/2");
     if (os2.size() >= 6) face->weight_ = be16(os2.data() + 4);
     if (face->weight_ < 100 || face->weight_ > 1000) face->weight_ = 400;
+    // The x-height, from OS/2 version 2 and later, else from the glyph of 'x'.
+    int xh = 0;
+    if (os2.size() >= 90 && be16(os2.data()) >= 2) xh = std::int16_t(be16(os2.data() + 86));
+    if (xh <= 0) {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (stbtt_GetCodepointBox(&info, 'x', &x0, &y0, &x1, &y1)) xh = y1;
+    }
+    face->x_height_ = float(std::max(xh, 0)) * em;
     int len = 0;
     const char* name = stbtt_GetFontNameString(&info, &len, STBTT_PLATFORM_ID_MICROSOFT, STBTT_MS_EID_UNICODE_BMP,
                                                STBTT_MS_LANG_ENGLISH, 1);
@@ -169,12 +178,17 @@ float FontFace::kerning(std::uint32_t left, std::uint32_t right) const {
 GlyphBitmap FontFace::rasterize(std::uint32_t glyph, float pixel_size, float shift_x, float embolden) const {
     GlyphBitmap out;
     float scale = info_->em * pixel_size;
+    // Light vertical fitting at UI sizes: the x-height lands on a whole pixel, so the tops of
+    // lower-case letters are crisp; advances and the baseline stay as they are.
+    float scale_y = scale;
+    float xh = x_height_ * pixel_size;
+    if (xh >= 3 && pixel_size <= 32) scale_y = scale * std::round(xh) / xh;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    stbtt_GetGlyphBitmapBoxSubpixel(&info_->info, int(glyph), scale, scale, shift_x, 0, &x0, &y0, &x1, &y1);
+    stbtt_GetGlyphBitmapBoxSubpixel(&info_->info, int(glyph), scale, scale_y, shift_x, 0, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
     if (w <= 0 || h <= 0) return out;
     std::vector<std::uint8_t> plain(std::size_t(w) * std::size_t(h));
-    stbtt_MakeGlyphBitmapSubpixel(&info_->info, plain.data(), w, h, w, scale, scale, shift_x, 0, int(glyph));
+    stbtt_MakeGlyphBitmapSubpixel(&info_->info, plain.data(), w, h, w, scale, scale_y, shift_x, 0, int(glyph));
     out.left = x0;
     out.top = y0;
     out.height = h;

@@ -15,6 +15,8 @@ class FontBlob {
 public:
     virtual ~FontBlob() = default;
     virtual std::span<const std::uint8_t> bytes() const = 0;
+    // True when the bytes are a read-only view of the file (shared, not the process's own memory).
+    virtual bool is_mapped() const { return false; }
 
     static std::shared_ptr<const FontBlob> from_bytes(std::vector<std::uint8_t> bytes);
     // Maps the file read-only where the platform allows it (else reads it); null on failure.
@@ -70,7 +72,7 @@ private:
     int index_ = 0;
     int weight_ = 400;
     std::string family_;
-    float ascent_ = 0, descent_ = 0, line_gap_ = 0;
+    float ascent_ = 0, descent_ = 0, line_gap_ = 0, x_height_ = 0;
     bool has_kern_ = false;
 };
 

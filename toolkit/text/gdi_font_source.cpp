@@ -64,6 +64,7 @@ public:
     MappedFile(void* view, std::size_t size) : view_(view), size_(size) {}
     ~MappedFile() override { UnmapViewOfFile(view_); }
     std::span<const std::uint8_t> bytes() const override { return {static_cast<const std::uint8_t*>(view_), size_}; }
+    bool is_mapped() const override { return true; }
 
 private:
     void* view_;
@@ -110,7 +111,10 @@ public:
         std::wstring wfamily = widen(family);
         auto key = std::make_pair(lower(wfamily), weight);
         if (auto it = by_request_.find(key); it != by_request_.end()) return it->second;
-        auto face = open(wfamily, weight, charset_for_family(wfamily));
+        std::shared_ptr<const FontFace> face;
+        // Semibold faces are families of their own in GDI ("Segoe UI Semibold").
+        if (weight == 600) face = open(wfamily + L" Semibold", weight, charset_for_family(wfamily), true);
+        if (!face) face = open(wfamily, weight, charset_for_family(wfamily));
         by_request_[key] = face;
         return face;
     }
@@ -190,11 +194,18 @@ private:
         return enumerated_.emplace(charset, std::move(list)).first->second;
     }
 
-    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset) {
+    // `exact`: only that family, not what GDI would substitute for it.
+    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset, bool exact = false) {
         if (!dc_) return nullptr;
         FontOwner font = create(family, weight, charset);
         if (!font) return nullptr;
         HGDIOBJ old = SelectObject(dc_.get(), font.get());
+        wchar_t chosen[LF_FACESIZE] = {};
+        GetTextFaceW(dc_.get(), LF_FACESIZE, chosen);
+        if (exact && lower(chosen) != lower(family)) {
+            SelectObject(dc_.get(), old);
+            return nullptr;
+        }
         std::shared_ptr<const FontFace> face = open_selected();
         SelectObject(dc_.get(), old);
         return face;
@@ -209,7 +220,9 @@ private:
             std::vector<std::uint8_t> buf(otm_size);
             auto* otm = reinterpret_cast<OUTLINETEXTMETRICW*>(buf.data());
             if (GetOutlineTextMetricsW(dc, otm_size, otm))
-                full_name = reinterpret_cast<const wchar_t*>(buf.data() + reinterpret_cast<std::uintptr_t>(otm->otmpFullName));
+                // The face name is the full name (name ID 4) that the registry's font list uses;
+                // otmpFullName is the unique identifier.
+                full_name = reinterpret_cast<const wchar_t*>(buf.data() + reinterpret_cast<std::uintptr_t>(otm->otmpFaceName));
         }
         DWORD collection_size = GetFontData(dc, TTCF_TAG, 0, nullptr, 0);
         bool collection = collection_size != GDI_ERROR && collection_size > 0;

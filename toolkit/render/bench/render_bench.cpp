@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@ using namespace toolkit;
 namespace {
 
 constexpr int W = 400, H = 800;
+std::filesystem::path out_dir;  // frames are written beside the benchmark, for looking at
 constexpr Color BACKGROUND = Color::from_rgb(0xF6F6F7);
 constexpr Color SURFACE = Color::from_rgb(0xFFFFFF);
 constexpr Color BORDER = Color::from_rgb(0xE6E7EA);
@@ -226,7 +228,7 @@ void BM_ours(benchmark::State& state) {
     static bool written[3] = {};
     if (!written[int(scale)]) {
         written[int(scale)] = true;
-        frame.write_png("render_bench_ours_" + std::to_string(int(scale)) + "x.png");
+        frame.write_png(out_dir / ("render_bench_ours_" + std::to_string(int(scale)) + "x.png"));
     }
 }
 
@@ -242,7 +244,7 @@ void BM_cairo(benchmark::State& state) {
     static bool written[3] = {};
     if (!written[int(scale)]) {
         written[int(scale)] = true;
-        cairo_surface_write_to_png(surface, ("render_bench_cairo_" + std::to_string(int(scale)) + "x.png").c_str());
+        cairo_surface_write_to_png(surface, (out_dir / ("render_bench_cairo_" + std::to_string(int(scale)) + "x.png")).c_str());
     }
     cairo_surface_destroy(surface);
 }
@@ -266,6 +268,7 @@ public:
 }  // namespace
 
 int main(int argc, char** argv) {
+    out_dir = std::filesystem::path(argv[0]).parent_path();
     benchmark::Initialize(&argc, argv);
     MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -154,3 +154,20 @@ TEST_CASE("opacity layers: nested, empty and fully opaque groups") {
     CHECK(frame.pixel(15, 5).a == 0);
     CHECK(frame.pixel(25, 5).a == 255);
 }
+
+TEST_CASE("absurd geometry is clipped, not overflowed") {
+    PixelBuffer frame(20, 20);
+    Canvas c(frame, 2);
+    const float huge = 1e30f, nan = std::nanf("");
+    c.fill_rect({-huge, -huge, 2 * huge, 2 * huge}, Color::black());
+    CHECK(frame.pixel(10, 10).a == 255);
+    c.fill_rounded_rect({-1e9f, -1e9f, 2e9f, 2e9f}, 1e8f, Color::white());
+    CHECK(frame.pixel(10, 10) == Color::white());
+    c.draw_shadow({-1e9f, 0, 2e9f, 5}, 10, {0, 2}, 40, Color::black());
+    c.draw_border({nan, 0, 10, 10}, 2, 1, Color::black());
+    c.fill_path(parse_svg_path("M0 0L1e30 1e30L0 1e30z").path, {}, Color::black());
+    c.stroke_path(parse_svg_path("M0 0L1e30 5").path, {}, 2, Color::black());
+    c.clip_rounded_rect({-1e9f, -1e9f, 2e9f, 2e9f}, 5);
+    c.fill_rect({0, 0, 5, 5}, Color::black());
+    CHECK(frame.pixel(1, 1).a == 255);
+}

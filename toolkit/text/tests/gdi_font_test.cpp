@@ -111,8 +111,14 @@ TEST_CASE("system fonts: lazy faces, coverage-checked fallbacks, memory") {
         c.draw_text(cjk, {4, 56}, Color::black());
     }
     std::size_t after_cjk = private_bytes();
-    for (const auto& f : cjk.fonts()) MESSAGE("CJK text face: ", f.face->family_name(), " #", f.face->index());
-    for (const auto& f : symbols.fonts()) MESSAGE("symbol face: ", f.face->family_name());
+    // Installed fonts the registry lists are mapped from their files, not copied.
+    for (const TextLayout* l : {&english, &symbols, &cjk}) {
+        for (const auto& f : l->fonts()) {
+            MESSAGE("face ", f.face->family_name(), " #", f.face->index(), f.face->blob()->is_mapped() ? " mapped" : " copied",
+                    ", ", f.face->blob()->bytes().size() / 1024, " KiB");
+            CHECK(f.face->blob()->is_mapped());
+        }
+    }
     MESSAGE("private bytes: start ", at_start / 1024, " KiB, English scene ", after_english / 1024,
             " KiB, with CJK ", after_cjk / 1024, " KiB; faces open ", source->faces_opened());
     frame.write_png("gdi-font-scene.png");
@@ -150,4 +156,104 @@ TEST_CASE("our text beside the system's own rendering") {
         }
     }
     CHECK(sheet.write_png("gdi-vs-ours.png"));
+}
+
+namespace {
+
+// The comparison sheet on screen: GDI draws its half straight into the window, ours is blitted.
+struct Sheet {
+    const std::string* lines;
+    int count, width, height;
+    const PixelBuffer* ours;
+};
+
+LRESULT CALLBACK sheet_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept {
+    if (msg != WM_PAINT) return DefWindowProcW(hwnd, msg, wp, lp);
+    auto* sheet = reinterpret_cast<const Sheet*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(hwnd, &ps);
+    RECT all{0, 0, sheet->width * 2, sheet->height * sheet->count};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    HFONT font = CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, OUT_TT_ONLY_PRECIS, 0,
+                             ANTIALIASED_QUALITY, 0, L"Segoe UI");
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB(0x11, 0x12, 0x14));
+    for (int i = 0; i < sheet->count; ++i) {
+        std::wstring w = widen(sheet->lines[i]);
+        TextOutW(dc, 4, i * sheet->height + 2, w.c_str(), int(w.size()));
+    }
+    SelectObject(dc, old);
+    DeleteObject(font);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), sheet->ours->width(), -sheet->ours->height(), 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    SetDIBitsToDevice(dc, sheet->width, 0, DWORD(sheet->ours->width()), DWORD(sheet->ours->height()), 0, 0, 0,
+                      UINT(sheet->ours->height()), sheet->ours->pixels().data(), &bi, DIB_RGB_COLORS);
+    EndPaint(hwnd, &ps);
+    return 0;
+}
+
+// The screen's pixels of a rectangle, as a screenshot has them.
+PixelBuffer capture(RECT r) {
+    int w = r.right - r.left, h = r.bottom - r.top;
+    PixelBuffer out(w, h);
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bmp = CreateDIBSection(mem, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    GdiFlush();
+    auto* p = static_cast<const std::uint32_t*>(bits);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) out.row(y)[x] = p[y * w + x] | 0xFF000000u;
+    SelectObject(mem, old);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+}  // namespace
+
+TEST_CASE("a screenshot of the system's text window beside ours") {
+    auto source = make_gdi_font_source();
+    TextEngine engine(source);
+    const std::string lines[] = {ENGLISH, "Settings  Values  Harmony  Library", CJK + "  " + SYMBOLS};
+    const int width = 420, height = 22, count = 3;
+    PixelBuffer ours(width, height * count);
+    ours.fill(Color::white());
+    {
+        Canvas c(ours, 1);
+        for (int i = 0; i < count; ++i)
+            c.draw_text(engine.layout(lines[i], {"Segoe UI", 13, 400}), {4, float(i * height + 2)}, Color::from_rgb(0x111214));
+    }
+    Sheet sheet{lines, count, width, height, &ours};
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = sheet_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ToolkitTextSheet";
+    RegisterClassW(&wc);
+    HWND hwnd = CreateWindowExW(WS_EX_TOPMOST, wc.lpszClassName, L"", WS_POPUP, 0, 0, width * 2, height * count, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    REQUIRE(hwnd);
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&sheet));
+    ShowWindow(hwnd, SW_SHOWNOACTIVATE);
+    UpdateWindow(hwnd);
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    // The X server maps the window a moment later; wait for its white background to show.
+    PixelBuffer shot;
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        shot = capture(r);
+        if (shot.pixel(1, 1) == Color::white() && shot.pixel(width + 1, 1) == Color::white()) break;
+        Sleep(50);
+    }
+    CHECK(shot.write_png("gdi-vs-ours-screen.png"));
+    DestroyWindow(hwnd);
+    UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
