@@ -1,0 +1,100 @@
+#pragma once
+// A WindowHost for backend tests: records what the backend delivers and paints a fixed scene.
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/window.hpp"
+#include "toolkit/core/timer.hpp"
+#include "toolkit/render/canvas.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
+
+namespace test {
+
+using namespace toolkit;
+
+struct FakeHost final : WindowHost {
+    std::vector<PointerEvent> pointer_events;
+    std::vector<KeyEvent> key_events;
+    std::vector<Size> sizes;
+    std::vector<float> scales;
+    std::vector<bool> activations;
+    int close_requests = 0;
+    int frames = 0;
+    int renders = 0;
+    CloseResponse close_answer = CloseResponse::hide_window;
+    float scale = 1;
+    Size size;
+    // Damage of the next render; the whole buffer after a resize or scale change.
+    bool damage_all = true;
+    IntRect next_damage;
+    Color background = Color::from_rgb(0x2040C0);
+    std::function<void()> on_frame;
+
+    void handle_pointer(const PointerEvent& e) override { pointer_events.push_back(e); }
+    void handle_key(const KeyEvent& e) override { key_events.push_back(e); }
+    void handle_resize(Size logical) override {
+        size = logical;
+        sizes.push_back(logical);
+        damage_all = true;
+    }
+    void handle_scale_factor(float s) override {
+        scale = s;
+        scales.push_back(s);
+        damage_all = true;
+    }
+    CloseResponse handle_close_request() override {
+        ++close_requests;
+        return close_answer;
+    }
+    void handle_activation(bool active) override { activations.push_back(active); }
+    void handle_frame() override {
+        ++frames;
+        if (on_frame) on_frame();
+    }
+    Rect paint(Painter&) override { return {}; }
+    IntRect render(PixelBuffer& target) override {
+        ++renders;
+        IntRect damage = damage_all ? target.bounds() : next_damage;
+        damage_all = false;
+        next_damage = {};
+        if (damage.empty()) return {};
+        paint_scene(target, scale, damage);
+        return damage;
+    }
+
+    // The scene: a background, a white card with a border and a 1 px line; all logical px.
+    void paint_scene(PixelBuffer& target, float s, IntRect clip) const {
+        Canvas canvas(target, s, clip);
+        canvas.fill_rect({0, 0, float(target.width()) / s, float(target.height()) / s}, background);
+        canvas.fill_rounded_rect({20, 20, 120, 60}, 10, Color::white());
+        canvas.draw_border({20, 20, 120, 60}, 10, 2, Color::from_rgb(0xE04020));
+        canvas.fill_rect({0, 100, 200, 1}, Color::from_rgb(0x10F010));
+    }
+};
+
+// Runs the loop until `done()` holds or `limit` passes; true when it held.
+inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+    if (done()) return true;
+    const auto until = std::chrono::steady_clock::now() + limit;
+    Timer poll;
+    poll.start(Timer::Mode::repeated, std::chrono::milliseconds(5), [&] {
+        if (done() || std::chrono::steady_clock::now() > until) loop.quit();
+    });
+    loop.run();
+    return done();
+}
+
+// Lets the loop run for `span`, dispatching whatever arrives.
+inline void pump_for(Win32EventLoop& loop, std::chrono::milliseconds span) {
+    Timer::single_shot(span, [&] { loop.quit(); });
+    loop.run();
+}
+
+}  // namespace test

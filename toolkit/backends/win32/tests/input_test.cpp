@@ -1,0 +1,141 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "fake_host.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/text_input.hpp"
+#include "toolkit/window/window.hpp"
+
+using namespace std::chrono_literals;
+using namespace test;
+
+namespace {
+
+constexpr int LEFT = 300, TOP = 200;
+
+void send(INPUT input) { SendInput(1, &input, sizeof input); }
+
+void mouse_to(int x, int y) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    in.mi.dx = LONG((x * 65536 + w / 2) / w);
+    in.mi.dy = LONG((y * 65536 + h / 2) / h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    send(in);
+}
+
+void mouse_button(DWORD flags, DWORD data = 0) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    in.mi.mouseData = data;
+    send(in);
+}
+
+void type_unit(wchar_t unit) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = unit;
+    in.ki.dwFlags = KEYEVENTF_UNICODE;
+    send(in);
+    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    send(in);
+}
+
+struct Scene {
+    Win32Platform platform;
+    Window window;
+    TouchArea& button = window.add<TouchArea>();
+    TouchArea& other = window.add<TouchArea>();
+    Flickable& list = window.add<Flickable>();
+    TextInput& input = window.add<TextInput>();
+    int clicks = 0;
+    std::vector<PointerEvent> other_events;
+
+    Scene() {
+        window.set_size({320, 240});
+        button.x = 20, button.y = 20, button.width = 100, button.height = 40;
+        button.mouse_cursor = CursorShape::pointing_hand;
+        button.clicked = [this] { ++clicks; };
+        other.x = 150, other.y = 20, other.width = 100, other.height = 40;
+        other.pointer_event = [this](const PointerEvent& e) { other_events.push_back(e); };
+        list.x = 20, list.y = 80, list.width = 100, list.height = 60;
+        Element& content = list.add<Element>();
+        content.width = 100, content.height = 600;
+        content.preferred_height = 600;
+        input.x = 20, input.y = 170, input.width = 200, input.height = 30;
+        window.set_position({LEFT, TOP});
+        window.show();
+        SetForegroundWindow(static_cast<HWND>(window.native_handle()));
+        pump_for(loop(), 100ms);
+    }
+    Win32EventLoop& loop() { return platform.win32_event_loop(); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
+};
+
+}  // namespace
+
+TEST_CASE("injected input reaches the right touch area") {
+    Scene s;
+    HWND hwnd = static_cast<HWND>(s.window.native_handle());
+    REQUIRE(hwnd);
+
+    // Hover, and the cursor shape of the area.
+    mouse_to(LEFT + 60, TOP + 40);
+    CHECK(s.settle([&] { return s.button.has_hover(); }));
+    CHECK(s.settle([&] { return GetCursor() == LoadCursorW(nullptr, IDC_HAND); }));
+
+    // Press and release inside: one click.
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    CHECK(s.settle([&] { return s.button.pressed(); }));
+    CHECK(GetCapture() == hwnd);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(s.settle([&] { return s.clicks == 1; }));
+    CHECK(GetCapture() == nullptr);
+
+    // Press inside, release outside the window: captured, so no click, and the press ends.
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    CHECK(s.settle([&] { return s.button.pressed(); }));
+    mouse_to(LEFT + 600, TOP + 400);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(s.settle([&] { return !s.button.pressed(); }));
+    pump_for(s.loop(), 30ms);
+    CHECK(s.clicks == 1);
+    CHECK(s.settle([&] { return !s.button.has_hover(); }));
+
+    // A right release over the other area reaches it, wherever the press was.
+    mouse_to(LEFT + 60, TOP + 40);
+    mouse_button(MOUSEEVENTF_RIGHTDOWN);
+    mouse_to(LEFT + 200, TOP + 40);
+    mouse_button(MOUSEEVENTF_RIGHTUP);
+    auto right_release = [&] {
+        for (const auto& e : s.other_events)
+            if (e.kind == PointerEvent::Kind::release && e.button == PointerButton::right) return true;
+        return false;
+    };
+    CHECK(s.settle(right_release));
+    CHECK(s.clicks == 1);
+
+    // The wheel scrolls the list under the pointer, towards the end for a backward turn.
+    mouse_to(LEFT + 60, TOP + 110);
+    pump_for(s.loop(), 30ms);
+    mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
+    CHECK(s.settle([&] { return s.list.scroll_y() > 0; }));
+    const float scrolled = s.list.scroll_y();
+    mouse_button(MOUSEEVENTF_WHEEL, DWORD(WHEEL_DELTA));
+    CHECK(s.settle([&] { return s.list.scroll_y() < scrolled; }));
+
+    // Typing into the text input, with characters beyond ASCII and beyond the BMP.
+    mouse_to(LEFT + 100, TOP + 185);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(s.settle([&] { return s.input.has_focus(); }));
+    for (wchar_t unit : std::wstring(L"a\u00e9\u65e5\U0001F3A8")) type_unit(unit);
+    CHECK(s.settle([&] { return s.input.text() == "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xA8"; }));
+    INFO(s.input.text());
+}

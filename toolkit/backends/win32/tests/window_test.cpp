@@ -1,0 +1,198 @@
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "fake_host.hpp"
+#include "screen.hpp"
+
+using namespace std::chrono_literals;
+using namespace test;
+
+namespace {
+
+struct Fixture {
+    Win32EventLoop loop;
+    FakeHost host;
+    std::unique_ptr<Win32Window> window = std::make_unique<Win32Window>(host, loop);
+    HWND hwnd() const { return static_cast<HWND>(window->native_handle()); }
+
+    void show_at(int x, int y, Size size) {
+        window->set_position({x, y});
+        window->set_size(size);
+        window->set_visible(true);
+        SetForegroundWindow(hwnd());
+        pump_until(loop, [&] { return host.renders > 0; });
+        pump_for(loop, 50ms);
+    }
+};
+
+// Counts pixels that differ by more than `tolerance` in any channel.
+int differing_pixels(const PixelBuffer& a, const PixelBuffer& b, int tolerance = 0) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const std::uint32_t p = a.row(y)[x], q = b.row(y)[x];
+            for (int shift = 0; shift < 24; shift += 8) {
+                if (std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)) > tolerance) {
+                    ++count;
+                    break;
+                }
+            }
+        }
+    }
+    return count;
+}
+
+}  // namespace
+
+TEST_CASE("the window shows the scene pixel-correct at its place on the X display") {
+    Fixture f;
+    f.show_at(200, 150, {240, 160});
+    RECT wr;
+    GetWindowRect(f.hwnd(), &wr);
+    CHECK(wr.left == 200);
+    CHECK(wr.top == 150);
+    CHECK(wr.right - wr.left == 240);
+    CHECK(wr.bottom - wr.top == 160);
+
+    PixelBuffer expected(240, 160);
+    f.host.paint_scene(expected, 1, expected.bounds());
+    const PixelBuffer shown = capture_screen(200, 150, 240, 160, "win32-window-scene.png");
+    REQUIRE(shown.width() == 240);
+    CHECK(differing_pixels(shown, expected) == 0);
+
+    SUBCASE("only the damaged region is painted again") {
+        f.host.background = Color::from_rgb(0x30A050);
+        f.host.next_damage = {10, 110, 30, 20};
+        f.window->request_redraw();
+        pump_until(f.loop, [&] { return f.host.next_damage.empty(); });
+        pump_for(f.loop, 200ms);
+        const PixelBuffer after = capture_screen(200, 150, 240, 160);
+        REQUIRE(after.width() == 240);
+        // Inside the damage the new background shows; outside the old frame stays.
+        CHECK(after.pixel(15, 115) == Color::from_rgb(0x30A050));
+        CHECK(after.pixel(100, 130) == Color::from_rgb(0x2040C0));
+        CHECK(differing_pixels(after, expected) == 30 * 20);
+    }
+}
+
+TEST_CASE("frameless client, size limits, stable handle and the close request") {
+    Fixture f;
+    f.window->set_size_limits({200, 120}, {300, 1e9f});
+    f.window->set_size({500, 100});
+    // Setting the size holds it within the limits itself.
+    CHECK(f.window->physical_size() == Win32Window::PhysicalSize{300, 120});
+    CHECK(f.host.size == Size{300, 120});
+
+    const HWND before = f.hwnd();
+    f.show_at(100, 100, {260, 200});
+    // The desktop code adds a sizing frame later: the client must still be the whole window.
+    SetWindowLongPtrW(f.hwnd(), GWL_STYLE, GetWindowLongPtrW(f.hwnd(), GWL_STYLE) | WS_THICKFRAME);
+    SetWindowPos(f.hwnd(), nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+    RECT wr, cr;
+    GetWindowRect(f.hwnd(), &wr);
+    GetClientRect(f.hwnd(), &cr);
+    CHECK(cr.right == wr.right - wr.left);
+    CHECK(cr.bottom == wr.bottom - wr.top);
+    // Hit tests the toolkit does not answer are DefWindowProc's.
+    CHECK(SendMessageW(f.hwnd(), WM_NCHITTEST, 0, MAKELPARAM(wr.left + 50, wr.top + 50)) == HTCLIENT);
+
+    MINMAXINFO mmi{};
+    mmi.ptMaxTrackSize = {4000, 4000};
+    SendMessageW(f.hwnd(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mmi));
+    CHECK(mmi.ptMinTrackSize.x == 200);
+    CHECK(mmi.ptMinTrackSize.y == 120);
+    CHECK(mmi.ptMaxTrackSize.x == 300);
+    CHECK(mmi.ptMaxTrackSize.y == 4000);
+
+    // Close: the handler decides; hidden or kept, the window is never destroyed.
+    f.host.close_answer = CloseResponse::keep_window_shown;
+    SendMessageW(f.hwnd(), WM_CLOSE, 0, 0);
+    CHECK(f.window->visible());
+    f.host.close_answer = CloseResponse::hide_window;
+    SendMessageW(f.hwnd(), WM_CLOSE, 0, 0);
+    CHECK(f.host.close_requests == 2);
+    CHECK_FALSE(f.window->visible());
+    CHECK(IsWindow(before));
+    f.window->set_visible(true);
+    CHECK(f.hwnd() == before);
+    // The toolkit never sets icons.
+    CHECK(SendMessageW(f.hwnd(), WM_GETICON, ICON_BIG, 0) == 0);
+    CHECK(SendMessageW(f.hwnd(), WM_GETICON, ICON_SMALL, 0) == 0);
+
+    f.window->set_always_on_top(true);
+    CHECK((GetWindowLongPtrW(f.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) != 0);
+    f.window->set_always_on_top(false);
+    CHECK((GetWindowLongPtrW(f.hwnd(), GWL_EXSTYLE) & WS_EX_TOPMOST) == 0);
+
+    f.window->set_title("Shadeloom ★");
+    wchar_t title[32]{};
+    GetWindowTextW(f.hwnd(), title, 32);
+    CHECK(std::wstring(title) == L"Shadeloom \u2605");
+
+    f.window->minimize();
+    CHECK(f.window->minimized());
+    f.window->restore();
+    CHECK_FALSE(f.window->minimized());
+}
+
+TEST_CASE("a DPI change takes the suggested rectangle and renders at the new scale") {
+    Fixture f;
+    f.show_at(100, 100, {200, 120});
+    CHECK(f.window->scale_factor() == 1.0f);
+    RECT suggested{100, 100, 100 + 300, 100 + 180};
+    const int renders = f.host.renders;
+    SendMessageW(f.hwnd(), WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    CHECK(f.window->scale_factor() == 1.5f);
+    REQUIRE_FALSE(f.host.scales.empty());
+    CHECK(f.host.scales.back() == 1.5f);
+    CHECK(f.window->physical_size() == Win32Window::PhysicalSize{300, 180});
+    CHECK(f.host.size == Size{200, 120});
+    pump_until(f.loop, [&] { return f.host.renders > renders; });
+    pump_for(f.loop, 200ms);
+
+    PixelBuffer expected(300, 180);
+    f.host.paint_scene(expected, 1.5f, expected.bounds());
+    const PixelBuffer shown = capture_screen(100, 100, 300, 180, "win32-window-scale150.png");
+    REQUIRE(shown.width() == 300);
+    CHECK(differing_pixels(shown, expected) == 0);
+    // Logical sizes are now scaled by 1.5.
+    f.window->set_size({100, 100});
+    CHECK(f.window->physical_size() == Win32Window::PhysicalSize{150, 150});
+}
+
+TEST_CASE("frames tick at about 60 Hz while requested, and stop when not") {
+    Fixture f;
+    f.show_at(100, 100, {100, 100});
+    int wanted = 30;
+    f.host.on_frame = [&] {
+        if (--wanted > 0) f.window->request_frame();
+    };
+    const auto start = std::chrono::steady_clock::now();
+    f.window->request_frame();
+    pump_until(f.loop, [&] { return wanted == 0; });
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    CHECK(f.host.frames == 30);
+    // 30 frames at 60 Hz take half a second; the system tick may stretch each a little.
+    CHECK(elapsed >= 450ms);
+    CHECK(elapsed <= 1200ms);
+    pump_for(f.loop, 100ms);
+    CHECK(f.host.frames == 30);
+}
+
+TEST_CASE("the clipboard carries CJK and non-BMP text, and the empty text") {
+    Fixture f;
+    const std::string text = "색 #FF6B35 日本語 中文 \xF0\x9F\x8E\xA8";
+    f.window->set_clipboard_text(text);
+    CHECK(f.window->clipboard_text() == text);
+    f.window->set_clipboard_text("");
+    CHECK(f.window->clipboard_text() == std::string());
+    OpenClipboard(nullptr);
+    HANDLE data = GetClipboardData(CF_UNICODETEXT);
+    CHECK(GlobalSize(data) >= 2);
+    CloseClipboard();
+}
