@@ -10,6 +10,11 @@ PopupLayer& PopupLayer::of(Element& anyone) {
     return root->add<PopupLayer>();
 }
 
+PopupLayer::PopupLayer() {
+    // Hidden while nothing is open, so the wheel and hit tests pass through it.
+    visible = [this] { return any_open(); };
+}
+
 bool PopupLayer::any_open() const {
     for (const auto& c : children())
         if (auto* p = dynamic_cast<Popup*>(c.get()); p && p->is_open()) return true;

@@ -15,6 +15,7 @@ class Popup;
 // The last child of a window's root, created on first use.
 class PopupLayer : public Element {
 public:
+    PopupLayer();
     // The layer of the tree `anyone` belongs to.
     static PopupLayer& of(Element& anyone);
 

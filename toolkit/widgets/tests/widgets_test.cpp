@@ -414,6 +414,7 @@ TEST_CASE("scroll view: bars only on overflow, over the content, and both ways o
     CHECK(view.vertical_bar().x() == 300 - SCROLLBAR_WIDTH);
     CHECK(view.implicit_layout_info(Orientation::vertical).preferred == 400);
 
+    PopupLayer::of(view);  // a popup layer with nothing open lets the wheel through
     f.backend().wheel(100, 100, 0, 60);
     CHECK(view.viewport().scroll_y() == 60);
     f.backend().wheel(100, 100, 0, 1000);

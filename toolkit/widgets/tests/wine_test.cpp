@@ -100,7 +100,8 @@ struct Scene {
         std::vector<std::string> keys{"None"};
         for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
         for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-        for (int f = 1; f <= 12; ++f) keys.push_back("F" + std::to_string(f));
+        for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"})
+            keys.emplace_back(f);
         REQUIRE(keys.size() == 49);
         combo.model = make_model(keys);
         combo.x = 20, combo.y = 20, combo.width = 150;
@@ -110,7 +111,7 @@ struct Scene {
         scroll.x = 20, scroll.y = 120, scroll.width = 200, scroll.height = 150;
         auto& column = scroll.add_content<Column>();
         for (int i = 0; i < 20; ++i) {
-            auto& row = column.add<Rectangle>();
+            auto& row = column.add<toolkit::Rectangle>();
             row.fixed_height(30);
             row.background = Color::from_rgb(i % 2 ? 0xDDDDEE : 0xBBBBDD);
         }
@@ -212,11 +213,11 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     const PixelBuffer shown = capture_screen(LEFT, TOP, 480, 360, "widgets-wine.png");
     REQUIRE(shown.width() == 480);
     const Palette& p = Style::light_palette();
-    auto near = [](Color a, Color b) {
+    auto close_to = [](Color a, Color b) {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
     };
-    CHECK(near(shown.pixel(24, 36), p.control));
-    CHECK(near(shown.pixel(300, 300), Color::white()));
+    CHECK(close_to(shown.pixel(24, 36), p.control));
+    CHECK(close_to(shown.pixel(300, 300), Color::white()));
     const int row = int((content.scroll_y() + 15) / 30);
-    CHECK(near(shown.pixel(60, 120 + 15), Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD)));
+    CHECK(close_to(shown.pixel(60, 120 + 15), Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD)));
 }
