@@ -172,7 +172,8 @@ public:
     virtual EventResult handle_pointer(const PointerEvent& local);
     virtual void set_hovered(bool) {}
     virtual CursorShape cursor() const { return CursorShape::arrow; }
-    // Scrollable elements take wheel events; returns whether it scrolled.
+    // Scrollable elements take wheel events; scroll_by returns whether it scrolled.
+    virtual bool scrollable() const { return false; }
     virtual bool scroll_by(Point) { return false; }
     // Keyboard: focusable elements (text inputs, focus scopes).
     virtual bool focusable() const { return false; }

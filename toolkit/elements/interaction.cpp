@@ -7,7 +7,7 @@
 namespace toolkit {
 
 EventResult TouchArea::handle_pointer(const PointerEvent& local) {
-    pointer_event(local);
+    if (enabled()) pointer_event(local);
     return EventResult::accept;
 }
 
@@ -18,9 +18,10 @@ EventResult FocusScope::handle_key(const KeyEvent& e) {
 }
 
 Flickable::Flickable() {
+    // The content is at least its minimum size, and at least the viewport.
     auto content_extent = [this](Orientation o) {
         float extent = 0;
-        for (Element* c : expanded_children()) extent = std::max(extent, c->layout_info(o).preferred);
+        for (Element* c : expanded_children()) extent = std::max(extent, c->layout_info(o).min);
         return extent;
     };
     content_width = [this, content_extent] { return std::max(width(), content_extent(Orientation::horizontal)); };

@@ -19,10 +19,11 @@ public:
     // Every press, release and move delivered to the area, in its coordinates.
     Callback<void(const PointerEvent&)> pointer_event;
 
-    bool accepts_pointer() const override { return enabled(); }
+    // A disabled area still covers what lies below it, but shows no hover and reports nothing.
+    bool accepts_pointer() const override { return true; }
     EventResult handle_pointer(const PointerEvent& local) override;
-    void set_hovered(bool h) override { has_hover = h; }
-    CursorShape cursor() const override { return mouse_cursor(); }
+    void set_hovered(bool h) override { has_hover = h && enabled(); }
+    CursorShape cursor() const override { return enabled() ? mouse_cursor() : CursorShape::arrow; }
 };
 
 // Keyboard focus and key handling for its subtree; keys rejected by the focused
@@ -46,8 +47,8 @@ public:
 };
 
 // A scrollable viewport: children form the content, moved by the scroll position
-// and clipped to the viewport. Content size defaults to the children's preferred
-// size, at least the viewport's.
+// and clipped to the viewport. Content size defaults to the children's minimum
+// size, at least the viewport's; its preferred size is the content's.
 class Flickable : public Element {
 public:
     Flickable();
@@ -58,6 +59,7 @@ public:
     float max_scroll_x() const;
     float max_scroll_y() const;
     // Scrolls by `delta` (clamped); returns whether the position changed.
+    bool scrollable() const override { return interactive(); }
     bool scroll_by(Point delta) override;
     bool clips_children() const override { return true; }
     void begin_children(Painter& p) override;

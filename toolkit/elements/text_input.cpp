@@ -1,6 +1,9 @@
 #include "toolkit/elements/text_input.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/animation.hpp"
 
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_service.hpp"
@@ -142,6 +145,21 @@ void TextInput::paint(Painter& p) {
 EventResult TextInput::handle_pointer(const PointerEvent& local) {
     if (local.button == PointerButton::left) {
         if (local.kind == PointerEvent::Kind::press) {
+            const TimePoint now = Animations::instance().now();
+            const bool double_click = now - last_press_ < 500ms && std::abs(local.position.x - last_press_x_) < 4;
+            last_press_ = now;
+            last_press_x_ = local.position.x;
+            if (double_click && !local.modifiers.shift) {
+                // A double click selects the word under the pointer.
+                const std::string& t = text();
+                std::size_t a = offset_at_x(local.position.x), b = a;
+                while (a > 0 && !is_space(t[a - 1])) --a;
+                while (b < t.size() && !is_space(t[b])) ++b;
+                anchor_position = int(a);
+                cursor_position = int(b);
+                last_press_ = TimePoint{-1'000'000'000'000};
+                return EventResult::accept;
+            }
             move_to(offset_at_x(local.position.x), local.modifiers.shift);
             selecting_ = true;
         } else if (local.kind == PointerEvent::Kind::release) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "toolkit/core/clock.hpp"
 #include "toolkit/elements/element.hpp"
 #include "toolkit/elements/painter.hpp"
 
@@ -74,6 +75,8 @@ private:
 
     float scroll_ = 0;  // horizontal shift keeping the caret visible
     bool selecting_ = false;
+    TimePoint last_press_{-1'000'000'000'000};
+    float last_press_x_ = 0;
 };
 
 }  // namespace toolkit

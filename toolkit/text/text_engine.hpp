@@ -17,7 +17,8 @@ public:
     TextEngine(const TextEngine&) = delete;
     TextEngine& operator=(const TextEngine&) = delete;
 
-    // Lays out UTF-8 text in a box: kerning, wrapping, elision and alignment.
+    // Lays out UTF-8 text in a box: kerning, wrapping, elision and alignment. Recent layouts are
+    // kept, so asking again for the same text, style and box is cheap.
     TextLayout layout(std::string_view text, const TextStyle& style, const TextBox& box = {});
     // Width and height of the text on one line (its natural size).
     struct Extent {

@@ -70,20 +70,26 @@ Element* hit(Element& e, Point p) {
     return inside && e.accepts_pointer() ? &e : nullptr;
 }
 
-// Every element under `p`, innermost last (for wheel routing).
-void chain_at(Element& e, Point p, std::vector<Element*>& out) {
-    if (!e.visible()) return;
+// The elements under `p`, outermost first, along the topmost subtree that has
+// something interactive there (for wheel routing); false when there is none.
+bool chain_at(Element& e, Point p, std::vector<Element*>& out) {
+    if (!e.visible()) return false;
     const Point local{p.x - e.x(), p.y - e.y()};
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < e.width() && local.y < e.height();
-    if (e.clips_children() && !inside) return;
+    if (e.clips_children() && !inside) return false;
+    const std::size_t mark = out.size();
     if (inside) out.push_back(&e);
+    bool found = inside && (e.accepts_pointer() || e.scrollable());
     const Point off = e.children_offset();
     const auto& kids = e.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
-        const std::size_t before = out.size();
-        chain_at(**it, {local.x - off.x, local.y - off.y}, out);
-        if (out.size() > before) return;  // the topmost child under the pointer only
+        if (chain_at(**it, {local.x - off.x, local.y - off.y}, out)) {
+            found = true;
+            break;
+        }
     }
+    if (!found) out.resize(mark);
+    return found;
 }
 
 PointerEvent to_local(const PointerEvent& ev, const Element& e) {
@@ -101,11 +107,13 @@ void Platform::set_current(Platform* platform) { current_platform = platform; }
 Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     if (!platform) fault("No platform for the window");
     root_->set_host(this);
+    content_ = &root_->add<Element>();
+    popups_ = &root_->add<Element>();
     platform_ = platform;
     loop_ = &platform->event_loop();
     Animations::instance().hold();  // changes before the first show jump
 
-    auto content = [this](Orientation o) { return root_->layout_info(o); };
+    auto content = [this](Orientation o) { return content_->layout_info(o); };
     min_width = [content] { return content(Orientation::horizontal).min; };
     min_height = [content] { return content(Orientation::vertical).min; };
     max_width = [content] { return content(Orientation::horizontal).max; };
@@ -137,17 +145,24 @@ Window::~Window() {
     focus_ = hover_ = capture_ = nullptr;
     watches_.clear();
     root_->set_host(nullptr);
+    content_ = popups_ = nullptr;
     root_.reset();
     backend_.reset();
 }
 
 Size Window::preferred_size() const {
-    return {root_->layout_info(Orientation::horizontal).preferred, root_->layout_info(Orientation::vertical).preferred};
+    return {content_->layout_info(Orientation::horizontal).preferred,
+            content_->layout_info(Orientation::vertical).preferred};
 }
 
 void Window::set_size(Size s) {
     width = std::max(min_width(), std::min(s.width, max_width()));
     height = std::max(min_height(), std::min(s.height, max_height()));
+}
+
+void Window::set_physical_size(int width_px, int height_px) {
+    const float s = scale_factor() > 0 ? scale_factor() : 1;
+    set_size({float(width_px) / s, float(height_px) / s});
 }
 
 void Window::show() {
@@ -206,16 +221,12 @@ void Window::update() {
     // Settle the marks painting recorded: real changes become damage.
     auto candidates = std::move(detail::paint_candidates);
     detail::paint_candidates.clear();
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        Element* e = candidates[i];
-        if (std::find(detail::paint_candidates.begin(), detail::paint_candidates.end(), e) !=
-            detail::paint_candidates.end())
-            continue;
-        if (e->host() == this) {
+    for (Element* e : candidates) {
+        TreeHost* h = e->host();
+        if (h == this)
             e->paint_node().settle();
-        } else {
+        else if (h)
             detail::paint_candidates.push_back(e);  // another window's
-        }
     }
     if (visible()) {
         if (!damage_.empty()) backend_->request_redraw();
@@ -403,7 +414,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
                 // Presses on focusable elements move focus; presses on touch areas do not.
                 if (target && target->focus_on_press() && target->focusable()) set_focus(target);
                 capture_ = target;
-                if (auto* ta = dynamic_cast<TouchArea*>(target)) ta->pressed = true;
+                if (auto* ta = dynamic_cast<TouchArea*>(target); ta && ta->enabled()) ta->pressed = true;
             }
             if (target) target->handle_pointer(to_local(ev, *target));
             update_cursor();

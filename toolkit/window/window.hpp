@@ -50,16 +50,22 @@ public:
     void hide();
     // Sets width and height, clamped to the limits.
     void set_size(Size logical);
+    // The same in physical pixels (logical × scale factor).
+    void set_physical_size(int width_px, int height_px);
+    Size physical_size() const { return {root_->width() * scale_factor(), root_->height() * scale_factor()}; }
     // The content's preferred size (the root's layout constraints).
     Size preferred_size() const;
 
-    Element& root() { return *root_; }
-    const Element& root() const { return *root_; }
+    // The content's root element: fills the window, drawn below the popup layer.
+    Element& root() { return *content_; }
+    const Element& root() const { return *content_; }
     // Adds a child to the root element.
     template <class E, class... Args>
     E& add(Args&&... args) {
-        return root_->add<E>(std::forward<Args>(args)...);
+        return content_->add<E>(std::forward<Args>(args)...);
     }
+    // A layer over the content for popups (combo lists, menus), also filling the window.
+    Element& popup_layer() { return *popups_; }
 
     // Keyboard focus.
     Element* focused() const override { return focus_; }
@@ -72,6 +78,9 @@ public:
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
     void set_position(PhysicalPoint p) { backend_->set_position(p); }
+    void minimize() { backend_->minimize(); }
+    void restore() { backend_->restore(); }
+    void bring_to_front() { backend_->bring_to_front(); }
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
     FontSpec default_font() const override {
@@ -134,7 +143,9 @@ private:
     void add_damage(Rect r);
     Element* scroll_target(Point p, Point delta);
 
-    std::unique_ptr<Element> root_;
+    std::unique_ptr<Element> root_;  // holds the content and the popup layer
+    Element* content_ = nullptr;
+    Element* popups_ = nullptr;
     Platform* platform_ = nullptr;
     EventLoop* loop_ = nullptr;
     std::unique_ptr<WindowBackend> backend_;

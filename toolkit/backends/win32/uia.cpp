@@ -141,6 +141,11 @@ public:
         out->vt = VT_EMPTY;
         if (!bridge_) return ELEMENT_NOT_AVAILABLE;
         if (id == PROPERTY_FRAMEWORK_ID) set_bstr(out, "toolkit");
+        if (id == PROPERTY_NAME) {
+            wchar_t title[256]{};
+            GetWindowTextW(bridge_->hwnd(), title, 256);
+            set_bstr(out, win32::to_utf8(title));
+        }
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override {

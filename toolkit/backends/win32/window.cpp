@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <windowsx.h>
 #include <imm.h>
+#include <timeapi.h>
 
 #include <algorithm>
 #include <cmath>
@@ -120,6 +121,9 @@ struct Win32Window::Impl {
 
     TimerId frame_timer = 0;
     TimePoint last_frame{-FRAME_INTERVAL};
+    // While animations run the system timer ticks every millisecond, or a 16.7 ms frame timer
+    // would wait for the second 15.6 ms tick; idle, the default resolution comes back.
+    bool fine_timer = false;
 
     CursorShape cursor = CursorShape::arrow;
     bool tracking_leave = false;
@@ -266,10 +270,22 @@ struct Win32Window::Impl {
         // Paint now rather than when the queue runs dry, so animation frames keep their pace,
         // also inside the move/size loop.
         UpdateWindow(hwnd);
+        if (!frame_timer) set_fine_timer(false);
+    }
+
+    void set_fine_timer(bool on) {
+        if (on == fine_timer) return;
+        fine_timer = on;
+        if (on) {
+            timeBeginPeriod(1);
+        } else {
+            timeEndPeriod(1);
+        }
     }
 
     void request_frame() {
         if (frame_timer) return;
+        set_fine_timer(true);
         const TimePoint due = std::max(loop.now(), last_frame + FRAME_INTERVAL);
         frame_timer = loop.schedule(due, [this] { frame_tick(); });
     }
@@ -566,6 +582,7 @@ Win32Window::Win32Window(WindowHost& host, Win32EventLoop& loop) : impl_(std::ma
 Win32Window::~Win32Window() {
     auto& d = *impl_;
     if (d.frame_timer) d.loop.cancel(d.frame_timer);
+    d.set_fine_timer(false);
     if (d.uia_hook) d.loop.remove_after_dispatch_hook(d.uia_hook);
     d.uia.reset();
     if (d.hwnd) {

@@ -12,8 +12,8 @@
 using namespace toolkit;
 
 namespace {
-// 50 rows of: a row layout, a background, a label, a touch area, an icon-sized
-// box holding a rectangle, and a trailing text: 10 elements per row.
+// 50 rows of ten elements: a row layout, a shadow, a background with a touch area,
+// a label, an icon box with its glyph, a value text and a clip with a child.
 void build(Window& w) {
     auto& col = w.add<Column>();
     col.padding(16);
@@ -22,6 +22,9 @@ void build(Window& w) {
         auto& row = col.add<Row>();
         row.fixed_height(30);
         row.spacing = 8;
+        auto& shadow = row.add<Shadow>();
+        shadow.fixed_width(4);
+        shadow.blur = 3;
         auto& bg = row.add<Rectangle>();
         bg.radius = 6;
         auto& area = bg.add<TouchArea>();

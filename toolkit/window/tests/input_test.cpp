@@ -53,6 +53,15 @@ TEST_CASE_FIXTURE(Fixture, "hit testing prefers later siblings and skips invisib
     CHECK(below.has_hover());
     CHECK_FALSE(above.has_hover());
 
+    // A disabled area covers what lies below but reports nothing.
+    above.visible = true;
+    above.enabled = false;
+    log.clear();
+    native.click(75, 75);
+    CHECK(log.empty());
+    CHECK_FALSE(above.has_hover());
+    CHECK_FALSE(above.pressed());
+
     // A clipping parent hides children outside it from the pointer too.
     auto& clip = window.add<Clip>();
     clip.x = 200;
@@ -184,4 +193,31 @@ TEST_CASE_FIXTURE(Fixture, "a press on a touch area keeps the focus; focus() wor
     button.clicked = [] {};
     native.click(160, 10);
     CHECK(window.focused() == &other);
+}
+
+TEST_CASE_FIXTURE(Fixture, "a covering page takes the wheel; the popup layer takes input over the content") {
+    auto make_list = [](Element& parent, float top) -> Flickable& {
+        auto& f = parent.add<Flickable>();
+        f.y = top;
+        f.height = 300 - top;
+        auto& col = f.add<Column>();
+        auto& tall = col.add<Element>();
+        tall.fixed_height(1000);
+        return f;
+    };
+    Flickable& below = make_list(window.root(), 0);
+    auto& page = window.add<Element>();
+    auto& eater = page.add<TouchArea>();  // takes every click on the page
+    (void)eater;
+    Flickable& above = make_list(page, 44);
+    native.wheel(100, 150, 0, 30);
+    CHECK(above.scroll_y() == doctest::Approx(30));
+    CHECK(below.scroll_y() == 0);
+    native.wheel(100, 20, 0, 30);  // over the page but outside its list
+    CHECK(below.scroll_y() == 0);
+
+    area(window.root(), "content", {0, 0, 100, 100});
+    area(window.popup_layer(), "popup", {50, 50, 100, 100});
+    native.click(75, 75);
+    CHECK(log == std::vector<std::string>{"popup press left", "popup release left", "popup clicked"});
 }

@@ -89,6 +89,14 @@ TEST_CASE_FIXTURE(Fixture, "a press places the caret and a drag selects") {
     // The input method window follows the caret.
     REQUIRE(native.text_input_area());
     CHECK(native.text_input_area()->x == doctest::Approx(25));
+    // A double click selects a word.
+    input.text = "one two";
+    platform.advance(1s);
+    native.pointer_press(22, 10);
+    native.pointer_release(22, 10);
+    native.pointer_press(22, 10);
+    native.pointer_release(22, 10);
+    CHECK(input.selected_text() == "two");
 }
 
 TEST_CASE_FIXTURE(Fixture, "accessibility: role, value and the set-value and set-selection actions") {

@@ -189,3 +189,51 @@ TEST_CASE("timers and posted closures run on the loop, then the window updates")
     window.paint(q);
     CHECK(q.find_text("c"));
 }
+
+TEST_CASE("children draw after their parent in order; shadows, clips and layers wrap them") {
+    HeadlessPlatform platform;
+    Window window;
+    window.set_size({200, 200});
+    auto& layer = window.add<Opacity>();
+    layer.opacity = 0.5f;
+    auto& shadow = layer.add<Shadow>();
+    shadow.x = 10;
+    shadow.y = 10;
+    shadow.width = 100;
+    shadow.height = 34;
+    shadow.offset_y = 1;
+    shadow.blur = 3;
+    shadow.color = Color::from_rgba(0x0000001A);
+    auto& pill = layer.add<Rectangle>();
+    pill.x = 10;
+    pill.y = 10;
+    pill.width = 100;
+    pill.height = 34;
+    pill.radius = 17;
+    pill.background = Color::white();
+    pill.border_width = 1;
+    pill.border_color = Color::from_rgba(0x00000014);
+    pill.clip = true;
+    auto& dot = pill.add<Rectangle>();
+    dot.x = 12;
+    dot.y = 14;
+    dot.width = 6;
+    dot.height = 6;
+    dot.radius = 3;
+    dot.background = Color::from_rgb(0xFF6B35);
+    auto& hidden = window.add<Rectangle>();
+    hidden.background = Color::black();
+    hidden.visible = false;
+    window.show();
+    RecordingPainter p;
+    window.paint(p, true);
+    using K = RecordingPainter::Op::Kind;
+    std::vector<K> kinds;
+    for (const auto& op : p.ops) kinds.push_back(op.kind);
+    // Window background, the layer, the shadow, the pill with its border, then the dot.
+    CHECK(kinds == std::vector<K>{K::fill, K::layer, K::shadow, K::fill, K::border, K::fill});
+    CHECK(p.ops[1].value == doctest::Approx(0.5));
+    CHECK(p.ops[2].rect == Rect{10, 11, 100, 34});
+    CHECK(p.ops[5].rect == Rect{22, 24, 6, 6});  // in window coordinates
+    CHECK(p.ops[5].radii == CornerRadii(3));
+}

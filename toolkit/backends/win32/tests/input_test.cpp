@@ -37,6 +37,14 @@ void mouse_button(DWORD flags, DWORD data = 0) {
     send(in);
 }
 
+void key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    send(in);
+}
+
 void type_unit(wchar_t unit) {
     INPUT in{};
     in.type = INPUT_KEYBOARD;
@@ -55,6 +63,7 @@ struct Scene {
     Flickable& list = window.add<Flickable>();
     TextInput& input = window.add<TextInput>();
     int clicks = 0;
+    int close_requests = 0;
     std::vector<PointerEvent> other_events;
 
     Scene() {
@@ -66,9 +75,13 @@ struct Scene {
         other.pointer_event = [this](const PointerEvent& e) { other_events.push_back(e); };
         list.x = 20, list.y = 80, list.width = 100, list.height = 60;
         Element& content = list.add<Element>();
-        content.width = 100, content.height = 600;
-        content.preferred_height = 600;
+        content.width = 400, content.height = 600;
+        content.min_width = 400, content.min_height = 600;
         input.x = 20, input.y = 170, input.width = 200, input.height = 30;
+        window.close_requested = [this] {
+            ++close_requests;
+            return CloseResponse::keep_window_shown;
+        };
         window.set_position({LEFT, TOP});
         window.show();
         SetForegroundWindow(static_cast<HWND>(window.native_handle()));
@@ -98,6 +111,13 @@ TEST_CASE("injected input reaches the right touch area") {
     CHECK(s.settle([&] { return s.clicks == 1; }));
     CHECK(GetCapture() == nullptr);
 
+    // A double click arrives as two presses: two clicks.
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(s.settle([&] { return s.clicks == 3; }));
+
     // Press inside, release outside the window: captured, so no click, and the press ends.
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     CHECK(s.settle([&] { return s.button.pressed(); }));
@@ -105,7 +125,7 @@ TEST_CASE("injected input reaches the right touch area") {
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(s.settle([&] { return !s.button.pressed(); }));
     pump_for(s.loop(), 30ms);
-    CHECK(s.clicks == 1);
+    CHECK(s.clicks == 3);
     CHECK(s.settle([&] { return !s.button.has_hover(); }));
 
     // A right release over the other area reaches it, wherever the press was.
@@ -119,7 +139,7 @@ TEST_CASE("injected input reaches the right touch area") {
         return false;
     };
     CHECK(s.settle(right_release));
-    CHECK(s.clicks == 1);
+    CHECK(s.clicks == 3);
 
     // The wheel scrolls the list under the pointer, towards the end for a backward turn.
     mouse_to(LEFT + 60, TOP + 110);
@@ -129,13 +149,26 @@ TEST_CASE("injected input reaches the right touch area") {
     const float scrolled = s.list.scroll_y();
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(WHEEL_DELTA));
     CHECK(s.settle([&] { return s.list.scroll_y() < scrolled; }));
+    // Tilting right scrolls towards the right. Wine injects no horizontal wheel through
+    // SendInput, so the message is posted as the system would send it.
+    PostMessageW(hwnd, WM_MOUSEHWHEEL, MAKEWPARAM(0, WHEEL_DELTA), MAKELPARAM(LEFT + 60, TOP + 110));
+    CHECK(s.settle([&] { return s.list.scroll_x() > 0; }));
 
     // Typing into the text input, with characters beyond ASCII and beyond the BMP.
     mouse_to(LEFT + 100, TOP + 185);
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(s.settle([&] { return s.input.has_focus(); }));
+    CHECK(s.settle([&] { return GetCursor() == LoadCursorW(nullptr, IDC_IBEAM); }));
     for (wchar_t unit : std::wstring(L"a\u00e9\u65e5\U0001F3A8")) type_unit(unit);
     CHECK(s.settle([&] { return s.input.text() == "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xA8"; }));
     INFO(s.input.text());
+
+    // System keys the toolkit does not consume reach the system: Alt+F4 asks to close.
+    key(VK_MENU, false);
+    key(VK_F4, false);
+    key(VK_F4, true);
+    key(VK_MENU, true);
+    CHECK(s.settle([&] { return s.close_requests == 1; }));
+    CHECK(IsWindowVisible(hwnd));
 }

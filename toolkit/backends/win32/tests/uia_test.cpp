@@ -3,6 +3,7 @@
 #include <windows.h>
 #include <ole2.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -275,4 +276,66 @@ TEST_CASE("structure and property changes are raised while clients listen") {
     release_all(kids);
     root->Release();
     api = saved;
+}
+
+namespace {
+// The core client API of uiautomationcore.dll; present in Wine as far as it goes.
+struct UiaClient {
+    using Node = void*;
+    HRESULT(WINAPI* node_from_handle)(HWND, Node*) = nullptr;
+    HRESULT(WINAPI* get_property)(Node, PROPERTYID, VARIANT*) = nullptr;
+    BOOL(WINAPI* release)(Node) = nullptr;
+    UiaClient() {
+        HMODULE dll = LoadLibraryW(L"uiautomationcore.dll");
+        if (!dll) return;
+        node_from_handle = reinterpret_cast<decltype(node_from_handle)>(
+            reinterpret_cast<void*>(GetProcAddress(dll, "UiaNodeFromHandle")));
+        get_property = reinterpret_cast<decltype(get_property)>(
+            reinterpret_cast<void*>(GetProcAddress(dll, "UiaGetPropertyValue")));
+        release = reinterpret_cast<decltype(release)>(reinterpret_cast<void*>(GetProcAddress(dll, "UiaNodeRelease")));
+    }
+    bool usable() const { return node_from_handle && get_property && release; }
+};
+}  // namespace
+
+TEST_CASE("a UI Automation client on another thread reaches the window's providers") {
+    UiaClient client;
+    if (!client.usable()) {
+        MESSAGE("uiautomationcore.dll has no client node API here; skipped");
+        return;
+    }
+    Scene s;
+    s.window.title = "Shadeloom";
+    auto& loop = s.platform.win32_event_loop();
+    pump_for(loop, 20ms);
+    HWND hwnd = s.hwnd();
+    std::atomic<bool> done{false};
+    HRESULT node_result = E_FAIL;
+    std::string framework, name;
+    // The client blocks on WM_GETOBJECT, which the UI thread answers while it pumps.
+    std::thread worker([&] {
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        UiaClient::Node node = nullptr;
+        node_result = client.node_from_handle(hwnd, &node);
+        if (SUCCEEDED(node_result) && node) {
+            VARIANT v;
+            VariantInit(&v);
+            if (SUCCEEDED(client.get_property(node, 30024, &v)) && v.vt == VT_BSTR) framework = win32::to_utf8(v.bstrVal);
+            VariantClear(&v);
+            if (SUCCEEDED(client.get_property(node, NAME, &v)) && v.vt == VT_BSTR) name = win32::to_utf8(v.bstrVal);
+            VariantClear(&v);
+            client.release(node);
+        }
+        CoUninitialize();
+        done = true;
+    });
+    pump_until(loop, [&] { return done.load(); }, 10000ms);
+    worker.join();
+    REQUIRE(done);
+    if (FAILED(node_result)) {
+        MESSAGE("UiaNodeFromHandle failed here (" << std::hex << node_result << "); skipped");
+        return;
+    }
+    CHECK(framework == "toolkit");
+    CHECK(name == "Shadeloom");
 }

@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <memory>
@@ -58,6 +59,7 @@ TEST_CASE("the window shows the scene pixel-correct at its place on the X displa
     CHECK(wr.top == 150);
     CHECK(wr.right - wr.left == 240);
     CHECK(wr.bottom - wr.top == 160);
+    CHECK(f.host.activations == std::vector<bool>{true});
 
     PixelBuffer expected(240, 160);
     f.host.paint_scene(expected, 1, expected.bounds());
@@ -98,8 +100,32 @@ TEST_CASE("frameless client, size limits, stable handle and the close request") 
     GetClientRect(f.hwnd(), &cr);
     CHECK(cr.right == wr.right - wr.left);
     CHECK(cr.bottom == wr.bottom - wr.top);
-    // Hit tests the toolkit does not answer are DefWindowProc's.
+    // Hit tests the toolkit does not answer are DefWindowProc's; a subclass stays in front.
     CHECK(SendMessageW(f.hwnd(), WM_NCHITTEST, 0, MAKELPARAM(wr.left + 50, wr.top + 50)) == HTCLIENT);
+    auto caption = [](HWND h, UINT m, WPARAM w, LPARAM l, UINT_PTR, DWORD_PTR) -> LRESULT {
+        return m == WM_NCHITTEST ? HTCAPTION : DefSubclassProc(h, m, w, l);
+    };
+    REQUIRE(SetWindowSubclass(f.hwnd(), caption, 0xC010, 0));
+    f.window->set_size({270, 200});
+    f.window->set_visible(true);
+    CHECK(SendMessageW(f.hwnd(), WM_NCHITTEST, 0, MAKELPARAM(wr.left + 50, wr.top + 50)) == HTCAPTION);
+    RemoveWindowSubclass(f.hwnd(), caption, 0xC010);
+
+    // Maximised with a sizing frame, the client is held to the monitor's work area.
+    ShowWindow(f.hwnd(), SW_MAXIMIZE);
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    GetMonitorInfoW(MonitorFromWindow(f.hwnd(), MONITOR_DEFAULTTONEAREST), &mi);
+    RECT client;
+    GetClientRect(f.hwnd(), &client);
+    POINT origin{0, 0};
+    ClientToScreen(f.hwnd(), &origin);
+    CHECK(origin.x >= mi.rcWork.left);
+    CHECK(origin.y >= mi.rcWork.top);
+    CHECK(origin.x + client.right <= mi.rcWork.right);
+    CHECK(origin.y + client.bottom <= mi.rcWork.bottom);
+    ShowWindow(f.hwnd(), SW_RESTORE);
+    f.window->set_size({260, 200});
 
     MINMAXINFO mmi{};
     mmi.ptMaxTrackSize = {4000, 4000};
