@@ -71,7 +71,6 @@ PopupMenu::PopupMenu() {
             }
             auto& touch = row.add<TouchArea>();
             touch.enabled = item.enabled;
-            touch.has_hover.set(false);
             touch.pointer_event = [this, index](const PointerEvent& e) {
                 if (e.kind == PointerEvent::Kind::move) highlighted = index;
             };
@@ -80,8 +79,6 @@ PopupMenu::PopupMenu() {
     };
     watch_ = on_change(items, build);
     build();
-    shadow.x = 0;
-    shadow.y = 0;
 }
 
 Size PopupMenu::menu_size() const {
