@@ -1,0 +1,177 @@
+#include "toolkit/widgets/line_edit.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/elements/text.hpp"
+#include "toolkit/elements/text_service.hpp"
+#include "toolkit/widgets/popup_menu.hpp"
+#include "toolkit/widgets/style.hpp"
+
+namespace toolkit::widgets {
+
+namespace {
+constexpr float TEXT_INSET = 11;
+enum MenuCommand { cut_command, copy_command, paste_command, select_all_command };
+}  // namespace
+
+namespace detail {
+
+EventResult LineEditInput::handle_pointer(const PointerEvent& local) {
+    if (local.button == PointerButton::right) {
+        if (local.kind == PointerEvent::Kind::press) {
+            if (!has_focus()) focus();
+        } else if (local.kind == PointerEvent::Kind::release) {
+            const Point at = window_position();
+            owner_.open_context_menu({at.x + local.position.x, at.y + local.position.y});
+        }
+        return EventResult::accept;
+    }
+    return TextInput::handle_pointer(local);
+}
+
+EventResult LineEditInput::handle_key(const KeyEvent& e) {
+    // Shift+F10, the keyboard's way to the context menu.
+    if (e.kind == KeyEvent::Kind::press && e.key == Key(std::uint16_t(Key::f1) + 9) && e.modifiers.shift) {
+        const Rect caret = caret_rect();
+        owner_.open_context_menu({caret.x, caret.y + caret.height});
+        return EventResult::accept;
+    }
+    return TextInput::handle_key(e);
+}
+
+void LineEditInput::set_focused(bool f) {
+    // The menu borrows focus; the field keeps showing its selection meanwhile.
+    TextInput::set_focused(f || owner_.menu_open());
+    owner_.has_focus = f || owner_.menu_open();
+}
+
+void LineEditInput::set_hovered(bool h) { owner_.has_hover = h; }
+
+}  // namespace detail
+
+LineEdit::LineEdit() {
+    auto& frame = add<Rectangle>();
+    frame.radius = CONTROL_RADIUS;
+    frame.border_width = 1;
+    frame.background = [this] {
+        const Palette& p = palette();
+        if (!enabled()) return p.control_disabled;
+        if (has_focus()) return p.popup;
+        return has_hover() ? p.control_hover : p.control;
+    };
+    frame.border_color = [] { return palette().border; };
+    frame.clip = true;
+    // Windows 11 marks the focused field with an accent line along its lower edge.
+    auto& underline = frame.add<Rectangle>();
+    underline.x = 0;
+    underline.width = [&frame] { return frame.width(); };
+    underline.height = [this] { return has_focus() && enabled() ? 2.0f : 1.0f; };
+    underline.y = [&frame, &underline] { return frame.height() - underline.height(); };
+    underline.background = [this] {
+        const Palette& p = palette();
+        if (!enabled()) return p.border;
+        return has_focus() ? p.accent : p.border_bottom;
+    };
+
+    auto& placeholder = add<Text>();
+    placeholder.text = [this] { return placeholder_text(); };
+    placeholder.visible = [this] { return text().empty(); };
+    placeholder.x = TEXT_INSET;
+    placeholder.y = 0;
+    placeholder.width = [this] { return std::max(0.0f, width() - 2 * TEXT_INSET); };
+    placeholder.height = [this] { return height(); };
+    placeholder.font_size = [this] { return font_size(); };
+    placeholder.vertical_alignment = VAlign::center;
+    placeholder.elide = true;
+    placeholder.color = [this] { return enabled() ? palette().placeholder : palette().text_disabled; };
+
+    input_ = &add<detail::LineEditInput>(*this);
+    TextInput& in = *input_;
+    in.text.link(text);
+    in.x = TEXT_INSET;
+    in.y = 0;
+    in.width = [this] { return std::max(0.0f, width() - 2 * TEXT_INSET); };
+    in.height = [this] { return height(); };
+    in.font_size = [this] { return font_size(); };
+    in.enabled = [this] { return enabled(); };
+    in.read_only = [this] { return read_only(); };
+    in.color = [this] { return enabled() ? palette().text : palette().text_disabled; };
+    in.selection_color = [] { return palette().selection; };
+    in.edited = [this] { edited(); };
+    in.accepted = [this] { accepted(); };
+}
+
+LineEdit::~LineEdit() = default;
+
+bool LineEdit::menu_open() const {
+    PopupMenu* m = menu_.existing();
+    return m && m->is_open();
+}
+
+LayoutInfo LineEdit::implicit_layout_info(Orientation o) const {
+    if (o == Orientation::vertical) {
+        FontSpec font = host() ? host()->default_font() : FontSpec{};
+        if (font_size() > 0) font.size = font_size();
+        const float line = TextService::current().natural_size("", font).height;
+        const float h = std::max(CONTROL_HEIGHT, std::ceil(line + 12));
+        return {h, h, UNBOUNDED, 0};
+    }
+    return {2 * TEXT_INSET + 20, 160, UNBOUNDED, 1};
+}
+
+void LineEdit::open_context_menu(Point at) {
+    if (!enabled()) return;
+    TextInput& in = *input_;
+    const bool has_selection = in.cursor_position() != in.anchor_position();
+    const bool editable = !read_only();
+    bool can_paste = false;
+    if (editable) {
+        if (TreeHost* w = host()) can_paste = w->clipboard_text().has_value();
+    }
+    PopupMenu& menu = menu_.get(*this);
+    menu.items = std::vector<MenuItem>{
+        {"Cut", has_selection && editable, "Ctrl+X"},
+        {"Copy", has_selection, "Ctrl+C"},
+        {"Paste", can_paste, "Ctrl+V"},
+        {"Select All", !in.text().empty(), "Ctrl+A"},
+    };
+    menu.activated = [this](int command) {
+        TextInput& field = *input_;
+        switch (command) {
+            case cut_command: field.cut(); break;
+            case copy_command: field.copy(); break;
+            case paste_command: field.paste(); break;
+            case select_all_command: field.select_all(); break;
+            default: break;
+        }
+    };
+    menu.closed = [this] {
+        // Focus is back on the field (or elsewhere); its look follows.
+        if (TreeHost* w = host()) {
+            const bool f = w->focused() == input_;
+            input_->has_focus = f;
+            has_focus = f;
+        }
+    };
+    menu.popup(at);
+}
+
+void LineEdit::init_accessibility(Accessibility& a) {
+    TextInput& in = *input_;
+    a.role = AccessibleRole::text_input;
+    a.value = [this] { return text(); };
+    a.enabled = [this] { return enabled(); };
+    a.read_only = [this] { return read_only(); };
+    a.placeholder = [this] { return placeholder_text(); };
+    a.set_value = [this, &in](std::string v) {
+        if (read_only() || !enabled()) return;
+        // Exactly as if the user had typed it over the whole text.
+        in.select_all();
+        in.insert_text(v);
+    };
+    a.set_selection = [&in](int start, int end) { in.set_selection_offsets(start, end); };
+}
+
+}  // namespace toolkit::widgets

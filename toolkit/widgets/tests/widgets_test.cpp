@@ -1,0 +1,473 @@
+#include <doctest/doctest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/layout/box_layout.hpp"
+#include "toolkit/widgets/combo_box.hpp"
+#include "toolkit/widgets/line_edit.hpp"
+#include "toolkit/widgets/popup_menu.hpp"
+#include "toolkit/widgets/scroll_view.hpp"
+#include "toolkit/widgets/style.hpp"
+
+using namespace toolkit;
+using namespace toolkit::widgets;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Fixture {
+    HeadlessPlatform platform;
+    Window window;
+    Fixture() { window.set_size({400, 600}); }
+    HeadlessWindowBackend& backend() { return HeadlessPlatform::backend_of(window); }
+    void show() { window.show(); }
+};
+
+ModelPtr<std::string> entries(int n) {
+    std::vector<std::string> rows;
+    for (int i = 0; i < n; ++i) rows.push_back("Entry " + std::to_string(i));
+    return make_model(rows);
+}
+
+Point center_of(const Element& e) {
+    const Point p = e.window_position();
+    return {p.x + e.width() / 2, p.y + e.height() / 2};
+}
+
+// The row of an open combo list for entry `i` (its touch area).
+TouchArea* list_row(ComboBox& combo, int i) {
+    std::vector<TouchArea*> rows;
+    std::function<void(Element&)> find = [&](Element& e) {
+        for (Element* c : e.expanded_children()) {
+            if (auto* t = dynamic_cast<TouchArea*>(c)) rows.push_back(t);
+            find(*c);
+        }
+    };
+    find(*combo.popup());
+    return i < int(rows.size()) ? rows[std::size_t(i)] : nullptr;
+}
+
+}  // namespace
+
+TEST_CASE("combo box: programmatic writes never notify; a replaced model keeps the index") {
+    Fixture f;
+    auto& combo = f.window.add<ComboBox>();
+    combo.x = 20;
+    combo.y = 20;
+    combo.width = 150;
+    int notified = 0;
+    combo.selected = [&](int) { ++notified; };
+    f.show();
+    CHECK(combo.height() == 32);
+    CHECK(combo.current_text() == "");
+    combo.model = entries(5);
+    combo.current_index = 3;
+    CHECK(combo.current_text() == "Entry 3");
+    combo.model = make_model<std::string>({"a", "b", "c", "d", "e"});
+    CHECK(combo.current_index() == 3);
+    CHECK(combo.current_text() == "d");
+    combo.current_index = 9;  // out of range: nothing shown, nothing clamped
+    CHECK(combo.current_text() == "");
+    f.platform.advance(10ms);
+    CHECK(notified == 0);
+}
+
+TEST_CASE("combo box: open, scroll to the 30th of 49 entries and pick it") {
+    Fixture f;
+    auto& combo = f.window.add<ComboBox>();
+    combo.x = 20;
+    combo.y = 20;
+    combo.width = 120;
+    combo.model = entries(49);
+    Property<int> outer{0};
+    combo.current_index.link(outer);
+    std::vector<std::pair<int, int>> notified;
+    combo.selected = [&](int i) { notified.emplace_back(i, outer()); };
+    // Something under the list that must not see the clicks meant for the list.
+    auto& under = f.window.add<TouchArea>();
+    under.y = 60;
+    under.height = 500;
+    under.width = 400;
+    int under_clicks = 0;
+    under.clicked = [&] { ++under_clicks; };
+    f.show();
+
+    f.backend().click(60, 36);
+    REQUIRE(combo.is_open());
+    CHECK(combo.accessible_expanded());
+    CHECK(f.window.focused() == &combo);
+    ComboPopup& list = *combo.popup();
+    CHECK(list.y() == doctest::Approx(54));
+    CHECK(list.height() == doctest::Approx(12 * 32 + 8));  // twelve entries, then it scrolls
+    Flickable& view = list.list().viewport();
+    CHECK(view.max_scroll_y() == doctest::Approx(37 * 32));
+    CHECK(list.list().vertical_bar().needed());
+
+    // Wheel down until entry 29 is in view, then click it.
+    for (int i = 0; i < 20 && view.scroll_y() < 29 * 32 + 35 - view.height(); ++i) f.backend().wheel(60, 200, 0, 90);
+    TouchArea* row = list_row(combo, 29);
+    REQUIRE(row);
+    const Point at = center_of(*row);
+    CHECK(at.y > list.y());
+    CHECK(at.y < list.y() + list.height());
+    f.backend().click(at.x, at.y);
+    REQUIRE(notified.size() == 1);
+    CHECK(notified[0] == std::pair{29, 29});
+    CHECK_FALSE(combo.is_open());
+    CHECK(combo.current_text() == "Entry 29");
+    CHECK(under_clicks == 0);
+
+    SUBCASE("an outside click dismisses without a choice and reaches nothing under it") {
+        f.backend().click(60, 36);
+        REQUIRE(combo.is_open());
+        f.backend().click(350, 500);
+        CHECK_FALSE(combo.is_open());
+        CHECK(under_clicks == 0);
+        CHECK(notified.size() == 1);
+        f.backend().click(350, 500);  // now it does
+        CHECK(under_clicks == 1);
+    }
+    SUBCASE("the list opens with the current entry in view") {
+        f.backend().click(60, 36);
+        CHECK(list.highlighted() == 29);
+        CHECK(view.scroll_y() + view.height() >= 29 * 32 + 32);
+        CHECK(view.scroll_y() <= 29 * 32);
+    }
+}
+
+TEST_CASE("combo box keyboard: arrows, Home/End, Return and Escape") {
+    Fixture f;
+    auto& combo = f.window.add<ComboBox>();
+    combo.width = 150;
+    combo.model = entries(20);
+    std::vector<int> notified;
+    combo.selected = [&](int i) { notified.push_back(i); };
+    f.show();
+    combo.focus();
+    REQUIRE(f.window.focused() == &combo);
+
+    // Closed: the arrows choose at once, as a native drop-down list does.
+    f.backend().key_press(Key::down);
+    f.backend().key_press(Key::down);
+    f.backend().key_press(Key::up);
+    CHECK(combo.current_index() == 1);
+    f.backend().key_press(Key::end);
+    CHECK(combo.current_index() == 19);
+    f.backend().key_press(Key::home);
+    CHECK(notified == std::vector<int>{1, 2, 1, 19, 0});
+
+    // Open: the arrows move the highlight only; Escape leaves everything as it was.
+    f.backend().key_press(Key::down, {.alt = true});
+    REQUIRE(combo.is_open());
+    f.backend().key_press(Key::down);
+    f.backend().key_press(Key::down);
+    CHECK(combo.popup()->highlighted() == 2);
+    CHECK(combo.current_index() == 0);
+    f.backend().key_press(Key::escape);
+    CHECK_FALSE(combo.is_open());
+    CHECK(combo.current_index() == 0);
+    CHECK(notified.size() == 5);
+
+    // Return opens, End and Up move, Return picks.
+    f.backend().key_press(Key::enter);
+    REQUIRE(combo.is_open());
+    f.backend().key_press(Key::end);
+    f.backend().key_press(Key::up);
+    f.backend().key_press(Key::enter);
+    CHECK_FALSE(combo.is_open());
+    CHECK(combo.current_index() == 18);
+    CHECK(notified.back() == 18);
+    CHECK(f.window.focused() == &combo);
+}
+
+TEST_CASE("a disabled combo box is drawn disabled, cannot open and takes no focus") {
+    Fixture f;
+    auto& combo = f.window.add<ComboBox>();
+    combo.width = 150;
+    combo.model = entries(3);
+    combo.current_index = 1;
+    combo.enabled = false;
+    f.show();
+    f.backend().click(40, 16);
+    CHECK_FALSE(combo.is_open());
+    CHECK(f.window.focused() == nullptr);
+    CHECK_FALSE(combo.accessible_enabled());
+    combo.accessible_action(AccessibleAction::expand);
+    CHECK_FALSE(combo.is_open());
+    CHECK(combo.accessible_value() == "Entry 1");  // still shows its entry
+
+    combo.enabled = true;
+    f.backend().click(40, 16);
+    CHECK(combo.is_open());
+    combo.enabled = false;  // disabling closes it and lets focus go
+    f.window.update();
+    CHECK_FALSE(combo.is_open());
+    CHECK(f.window.focused() == nullptr);
+}
+
+TEST_CASE("combo box accessibility answers") {
+    Fixture f;
+    auto& combo = f.window.add<ComboBox>();
+    combo.width = 150;
+    combo.model = make_model<std::string>({"English", "한국어", "日本語", "中文"});
+    combo.current_index = 2;
+    f.show();
+    CHECK(combo.accessible_role() == AccessibleRole::combo_box);
+    CHECK(combo.accessible_expandable());
+    CHECK_FALSE(combo.accessible_expanded());
+    CHECK(combo.accessible_value() == "日本語");
+    CHECK(combo.accessible_enabled());
+    CHECK(combo.supports(AccessibleAction::expand));
+    CHECK_FALSE(combo.supports(AccessibleAction::set_value));
+    CHECK(combo.accessible_action(AccessibleAction::expand));
+    CHECK(combo.accessible_expanded());
+}
+
+TEST_CASE("line edit: edited for every user change, never for programmatic writes") {
+    Fixture f;
+    auto& edit = f.window.add<LineEdit>();
+    edit.x = 10;
+    edit.y = 10;
+    edit.width = 200;
+    Property<std::string> outer{std::string("")};
+    edit.text.link(outer);
+    std::vector<std::string> seen;
+    edit.edited = [&] { seen.push_back(outer()); };
+    int accepted = 0;
+    edit.accepted = [&] { ++accepted; };
+    f.show();
+    CHECK(edit.height() >= 32);
+
+    outer = std::string("programmatic");
+    f.platform.advance(1ms);
+    CHECK(seen.empty());
+    CHECK(edit.input().text() == "programmatic");
+    outer = std::string("");
+
+    f.backend().click(50, 26);
+    REQUIRE(f.window.focused() == &edit.input());
+    CHECK(edit.has_focus());
+    f.backend().type("{r}");
+    CHECK(seen == std::vector<std::string>{"{", "{r", "{r}"});
+    f.backend().key_press(Key::backspace);
+    CHECK(seen.back() == "{r");
+    f.platform.clipboard = std::string("g}");
+    f.backend().key_press(Key::v, {.control = true});
+    CHECK(seen.back() == "{rg}");
+    f.backend().key_press(Key::a, {.control = true});
+    f.backend().key_press(Key::x, {.control = true});
+    CHECK(seen.back() == "");
+    CHECK(f.platform.clipboard == "{rg}");
+    CHECK(seen.size() == 6);
+    f.backend().key_press(Key::enter);
+    CHECK(accepted == 1);
+    CHECK(seen.size() == 6);
+
+    SUBCASE("read-only: typing changes nothing") {
+        edit.read_only = true;
+        f.backend().type("x");
+        CHECK(outer() == "");
+        CHECK(seen.size() == 6);
+    }
+}
+
+TEST_CASE("line edit accessibility: answers and the set-value and set-selection actions") {
+    Fixture f;
+    auto& edit = f.window.add<LineEdit>();
+    edit.width = 200;
+    edit.placeholder_text = "{r}, {g}, {b}";
+    int edits = 0;
+    edit.edited = [&] { ++edits; };
+    f.show();
+    CHECK(edit.accessible_role() == AccessibleRole::text_input);
+    CHECK(edit.accessible_placeholder() == "{r}, {g}, {b}");
+    CHECK(edit.accessible_enabled());
+    CHECK_FALSE(edit.accessible_read_only());
+    CHECK(edit.accessible_action(AccessibleAction::set_value, "añb"));
+    CHECK(edits == 1);
+    CHECK(edit.text() == "añb");
+    CHECK(edit.accessible_value() == "añb");
+
+    struct Case {
+        int start, end, anchor, cursor;
+    };
+    // "añb": a is byte 0, ñ bytes 1-2, b byte 3.
+    for (auto [start, end, anchor, cursor] : {Case{0, 3, 0, 3}, Case{2, 3, 3, 3}, Case{1, 99, 1, 4}, Case{9, 9, 4, 4}}) {
+        CHECK(edit.accessible_action(AccessibleAction::set_selection, {}, start, end));
+        CHECK(edit.input().anchor_position() == anchor);
+        CHECK(edit.input().cursor_position() == cursor);
+    }
+    CHECK(edits == 1);
+
+    // Only the field answers; its inner editor reports no role of its own.
+    int inputs = 0;
+    f.window.walk([&](Element& e) {
+        inputs += e.accessible_role() == AccessibleRole::text_input;
+        return true;
+    });
+    CHECK(inputs == 1);
+
+    edit.read_only = true;
+    CHECK(edit.accessible_read_only());
+    edit.accessible_action(AccessibleAction::set_value, "nope");
+    CHECK(edit.text() == "añb");
+}
+
+TEST_CASE("line edit context menu: cut, copy, paste and select all") {
+    Fixture f;
+    auto& edit = f.window.add<LineEdit>();
+    edit.x = 10;
+    edit.y = 10;
+    edit.width = 200;
+    edit.text = std::string("hello world");
+    int edits = 0;
+    edit.edited = [&] { ++edits; };
+    f.show();
+
+    f.backend().pointer_press(60, 26, PointerButton::right);
+    f.backend().pointer_release(60, 26, PointerButton::right);
+    PopupMenu* menu = edit.context_menu();
+    REQUIRE(menu);
+    REQUIRE(menu->is_open());
+    CHECK(f.window.focused() == menu);
+    const auto items = menu->items();
+    REQUIRE(items.size() == 4);
+    CHECK(items[0].text == "Cut");
+    CHECK_FALSE(items[0].enabled);  // nothing selected
+    CHECK_FALSE(items[1].enabled);
+    CHECK_FALSE(items[2].enabled);  // empty clipboard
+    CHECK(items[3].enabled);
+    CHECK(menu->x() == doctest::Approx(60));
+    CHECK(menu->y() == doctest::Approx(26));
+
+    // Keyboard: Down skips the disabled entries; Return picks Select All.
+    f.backend().key_press(Key::down);
+    CHECK(menu->highlighted() == 3);
+    f.backend().key_press(Key::enter);
+    CHECK_FALSE(menu->is_open());
+    CHECK(f.window.focused() == &edit.input());
+    CHECK(edit.input().selected_text() == "hello world");
+
+    // Mouse: Copy, then Cut, then Paste.
+    auto pick = [&](int index) {
+        f.backend().pointer_press(60, 26, PointerButton::right);
+        f.backend().pointer_release(60, 26, PointerButton::right);
+        REQUIRE(menu->is_open());
+        const float row_y = menu->y() + 4 + 30 * float(index) + 15;
+        f.backend().pointer_move(menu->x() + 30, row_y);
+        f.backend().click(menu->x() + 30, row_y);
+    };
+    pick(1);
+    CHECK(f.platform.clipboard == "hello world");
+    CHECK(edits == 0);
+    pick(0);
+    CHECK(edit.text() == "");
+    CHECK(edits == 1);
+    pick(2);
+    CHECK(edit.text() == "hello world");
+    CHECK(edits == 2);
+
+    SUBCASE("a disabled item cannot be picked; Escape and outside clicks dismiss") {
+        pick(0);  // Cut is disabled now: the menu stays open
+        CHECK(menu->is_open());
+        CHECK(edits == 2);
+        f.backend().key_press(Key::escape);
+        CHECK_FALSE(menu->is_open());
+        CHECK(f.window.focused() == &edit.input());
+        f.backend().pointer_press(60, 26, PointerButton::right);
+        f.backend().pointer_release(60, 26, PointerButton::right);
+        f.backend().click(390, 590);
+        CHECK_FALSE(menu->is_open());
+    }
+}
+
+TEST_CASE("scroll view: bars only on overflow, over the content, and both ways of scrolling") {
+    Fixture f;
+    auto& view = f.window.add<ScrollView>();
+    view.width = 300;
+    view.height = 200;
+    auto& column = view.add_content<Column>();
+    column.spacing = 0;
+    std::vector<Element*> rows;
+    auto add_row = [&] {
+        auto& r = column.add<Element>();
+        r.fixed_height(50);
+        r.min_width = 120;
+        rows.push_back(&r);
+    };
+    for (int i = 0; i < 3; ++i) add_row();
+    f.show();
+    CHECK(view.implicit_layout_info(Orientation::vertical).preferred == 150);
+    CHECK_FALSE(view.vertical_bar().needed());
+    CHECK_FALSE(view.vertical_bar().visible());
+    CHECK(column.width() == 300);
+
+    for (int i = 0; i < 5; ++i) add_row();  // 400 px of content in 200
+    f.platform.advance(1ms);
+    CHECK(view.vertical_bar().needed());
+    CHECK_FALSE(view.horizontal_bar().needed());
+    CHECK(column.width() == 300);  // the bar takes no width from the content
+    CHECK(view.vertical_bar().x() == 300 - SCROLLBAR_WIDTH);
+    CHECK(view.implicit_layout_info(Orientation::vertical).preferred == 400);
+
+    PopupLayer::of(view);  // a popup layer with nothing open lets the wheel through
+    f.backend().wheel(100, 100, 0, 60);
+    CHECK(view.viewport().scroll_y() == 60);
+    f.backend().wheel(100, 100, 0, 1000);
+    CHECK(view.viewport().scroll_y() == 200);  // clamped at the end
+
+    // The thumb is half the track (200 of 400); dragging it by a quarter track moves half the range back.
+    ScrollBar& bar = view.vertical_bar();
+    const float track = 200 - 4;
+    CHECK(bar.thumb_length() == doctest::Approx(track / 2));
+    const float grab_y = bar.thumb_position() + 10;
+    const float bx = 300 - 4;
+    f.backend().pointer_press(bx, grab_y);
+    CHECK(bar.dragging());
+    f.backend().pointer_move(bx, grab_y - track / 4);
+    CHECK(view.viewport().scroll_y() == doctest::Approx(100));
+    f.backend().pointer_move(bx, -500);  // dragging past the end holds at the start
+    CHECK(view.viewport().scroll_y() == 0);
+    f.backend().pointer_release(bx, -500);
+    CHECK_FALSE(bar.dragging());
+    // A press on the track below the thumb moves by a page.
+    f.backend().click(bx, 190);
+    CHECK(view.viewport().scroll_y() == doctest::Approx(175));
+
+    SUBCASE("a narrow view scrolls sideways down to the content's minimum width") {
+        view.width = 100;
+        f.platform.advance(1ms);
+        CHECK(view.horizontal_bar().needed());
+        CHECK(column.width() == 120);
+        CHECK(view.viewport().max_scroll_x() == 20);
+    }
+}
+
+TEST_CASE("popup menu: the mouse highlights, keys wrap and skip disabled items") {
+    Fixture f;
+    auto& anchor = f.window.add<Element>();
+    f.show();
+    auto& menu = PopupLayer::of(anchor).add<PopupMenu>();
+    menu.items = std::vector<MenuItem>{{"One", true, ""}, {"Two", false, ""}, {"Three", true, ""}};
+    std::vector<int> picked;
+    menu.activated = [&](int i) { picked.push_back(i); };
+    menu.popup({390, 590});  // near the corner: flips up and left
+    CHECK(menu.is_open());
+    CHECK(menu.x() + menu.width() <= 390);
+    CHECK(menu.y() + menu.height() <= 590);
+    f.backend().key_press(Key::up);
+    CHECK(menu.highlighted() == 2);
+    f.backend().key_press(Key::down);
+    CHECK(menu.highlighted() == 0);
+    f.backend().key_press(Key::down);
+    CHECK(menu.highlighted() == 2);
+    f.backend().pointer_move(menu.x() + 20, menu.y() + 4 + 15);
+    CHECK(menu.highlighted() == 0);
+    f.backend().key_press(Key::enter);
+    CHECK(picked == std::vector<int>{0});
+    CHECK_FALSE(menu.is_open());
+}

@@ -1,0 +1,223 @@
+// The four standard widgets in a real window, driven by injected input.
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/win32/tests/fake_host.hpp"
+#include "toolkit/backends/win32/tests/screen.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/layout/box_layout.hpp"
+#include "toolkit/widgets/combo_box.hpp"
+#include "toolkit/widgets/line_edit.hpp"
+#include "toolkit/widgets/popup_menu.hpp"
+#include "toolkit/widgets/scroll_view.hpp"
+#include "toolkit/widgets/style.hpp"
+#include "toolkit/window/window.hpp"
+
+using namespace std::chrono_literals;
+using namespace toolkit;
+using namespace toolkit::widgets;
+using namespace test;
+
+namespace {
+
+constexpr int LEFT = 300, TOP = 200;
+
+void send(INPUT input) { SendInput(1, &input, sizeof input); }
+
+void mouse_to(float x, float y) {  // window coordinates (scale 1)
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    const int sx = LEFT + int(x), sy = TOP + int(y);
+    in.mi.dx = LONG((sx * 65536 + w / 2) / w);
+    in.mi.dy = LONG((sy * 65536 + h / 2) / h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    send(in);
+}
+
+void mouse_button(DWORD flags, DWORD data = 0) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = flags;
+    in.mi.mouseData = data;
+    send(in);
+}
+
+void key(WORD vk, bool up) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wVk = vk;
+    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+    send(in);
+}
+
+void type_unit(wchar_t unit) {
+    INPUT in{};
+    in.type = INPUT_KEYBOARD;
+    in.ki.wScan = unit;
+    in.ki.dwFlags = KEYEVENTF_UNICODE;
+    send(in);
+    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
+    send(in);
+}
+
+Point center_of(const Element& e) {
+    const Point p = e.window_position();
+    return {p.x + e.width() / 2, p.y + e.height() / 2};
+}
+
+std::vector<TouchArea*> touch_areas(Element& root) {
+    std::vector<TouchArea*> out;
+    std::function<void(Element&)> find = [&](Element& e) {
+        for (Element* c : e.expanded_children()) {
+            if (auto* t = dynamic_cast<TouchArea*>(c)) out.push_back(t);
+            find(*c);
+        }
+    };
+    find(root);
+    return out;
+}
+
+struct Scene {
+    Win32Platform platform;
+    Window window;
+    ComboBox& combo = window.add<ComboBox>();
+    LineEdit& edit = window.add<LineEdit>();
+    ScrollView& scroll = window.add<ScrollView>();
+    std::vector<int> selected;
+    std::vector<std::string> edits;
+
+    Scene() {
+        Style::current().color_scheme = ColorScheme::light;
+        window.background = Color::white();
+        window.set_size({480, 360});
+        std::vector<std::string> keys{"None"};
+        for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
+        for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
+        for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"})
+            keys.emplace_back(f);
+        REQUIRE(keys.size() == 49);
+        combo.model = make_model(keys);
+        combo.x = 20, combo.y = 20, combo.width = 150;
+        combo.selected = [this](int i) { selected.push_back(i); };
+        edit.x = 20, edit.y = 70, edit.width = 200;
+        edit.edited = [this] { edits.push_back(edit.text()); };
+        scroll.x = 20, scroll.y = 120, scroll.width = 200, scroll.height = 150;
+        auto& column = scroll.add_content<Column>();
+        for (int i = 0; i < 20; ++i) {
+            auto& row = column.add<toolkit::Rectangle>();
+            row.fixed_height(30);
+            row.background = Color::from_rgb(i % 2 ? 0xDDDDEE : 0xBBBBDD);
+        }
+        window.set_position({LEFT, TOP});
+        window.show();
+        SetForegroundWindow(static_cast<HWND>(window.native_handle()));
+        pump_for(loop(), 100ms);
+    }
+    ~Scene() { Style::current().color_scheme = ColorScheme::system; }
+    Win32EventLoop& loop() { return platform.win32_event_loop(); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
+    void click_at(Point p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
+        mouse_to(p.x, p.y);
+        pump_for(loop(), 20ms);
+        mouse_button(down);
+        mouse_button(up);
+        pump_for(loop(), 30ms);
+    }
+};
+
+}  // namespace
+
+TEST_CASE("combo box, line edit, menu and scroll view under real input") {
+    Scene s;
+    REQUIRE(s.window.native_handle());
+
+    // Open the combo box and pick the 30th entry ("C" is 3; entry 29 is "2").
+    s.click_at(center_of(s.combo));
+    REQUIRE(s.settle([&] { return s.combo.is_open(); }));
+    ComboPopup& list = *s.combo.popup();
+    Flickable& view = list.list().viewport();
+    mouse_to(list.x() + 40, list.y() + 100);
+    pump_for(s.loop(), 20ms);
+    for (int i = 0; i < 30 && view.scroll_y() + view.height() < 29 * 32 + 40; ++i) {
+        mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
+        pump_for(s.loop(), 20ms);
+    }
+    auto rows = touch_areas(list);
+    REQUIRE(rows.size() == 49);
+    s.click_at(center_of(*rows[29]));
+    CHECK(s.settle([&] { return s.selected.size() == 1; }));
+    CHECK(s.selected == std::vector<int>{29});
+    CHECK(s.combo.current_index() == 29);
+    CHECK(s.combo.current_text() == "2");
+    CHECK_FALSE(s.combo.is_open());
+
+    // Type and paste into the line edit.
+    s.click_at(center_of(s.edit));
+    REQUIRE(s.settle([&] { return s.edit.has_focus(); }));
+    for (wchar_t unit : std::wstring(L"ab\u00e9")) type_unit(unit);
+    CHECK(s.settle([&] { return s.edit.text() == "ab\xC3\xA9"; }));
+    s.window.set_clipboard_text("XY");
+    key(VK_CONTROL, false);
+    key('V', false);
+    key('V', true);
+    key(VK_CONTROL, true);
+    CHECK(s.settle([&] { return s.edit.text() == "ab\xC3\xA9XY"; }));
+    CHECK(s.edits.size() == 4);
+
+    // Its context menu: Select All, then Copy.
+    auto menu_pick = [&](int index) {
+        s.click_at(center_of(s.edit), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
+        REQUIRE(s.settle([&] { return s.edit.menu_open(); }));
+        PopupMenu& menu = *s.edit.context_menu();
+        s.click_at({menu.x() + 40, menu.y() + 4 + 30 * float(index) + 15});
+        REQUIRE(s.settle([&] { return !s.edit.menu_open(); }));
+    };
+    menu_pick(3);
+    CHECK(s.edit.input().selected_text() == "ab\xC3\xA9XY");
+    s.window.set_clipboard_text("");
+    menu_pick(1);
+    CHECK(s.settle([&] { return s.window.clipboard_text() == std::optional<std::string>("ab\xC3\xA9XY"); }));
+    CHECK(s.edits.size() == 4);
+
+    // Scroll the view with the wheel, then drag its thumb.
+    Flickable& content = s.scroll.viewport();
+    mouse_to(100, 180);
+    pump_for(s.loop(), 20ms);
+    mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
+    CHECK(s.settle([&] { return content.scroll_y() > 0; }));
+    mouse_button(MOUSEEVENTF_WHEEL, DWORD(WHEEL_DELTA * 4));
+    CHECK(s.settle([&] { return content.scroll_y() == 0; }));
+    ScrollBar& bar = s.scroll.vertical_bar();
+    const float bx = 20 + 200 - 4, by = 120 + bar.thumb_position() + 10;
+    mouse_to(bx, by);
+    pump_for(s.loop(), 20ms);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    CHECK(s.settle([&] { return bar.dragging(); }));
+    const float range = (150 - 4) - bar.thumb_length();
+    mouse_to(bx, by + range / 2);
+    CHECK(s.settle([&] { return content.scroll_y() > 0; }));
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(s.settle([&] { return !bar.dragging(); }));
+    CHECK(content.scroll_y() == doctest::Approx(content.max_scroll_y() / 2).epsilon(0.05));
+
+    // What the screen shows: the combo's resting fill and the list rows scrolled half-way.
+    mouse_to(400, 330);
+    pump_for(s.loop(), 200ms);
+    const PixelBuffer shown = capture_screen(LEFT, TOP, 480, 360, "widgets-wine.png");
+    REQUIRE(shown.width() == 480);
+    const Palette& p = Style::light_palette();
+    auto close_to = [](Color a, Color b) {
+        return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
+    };
+    CHECK(close_to(shown.pixel(24, 36), p.control));
+    CHECK(close_to(shown.pixel(300, 300), Color::white()));
+    const int row = int((content.scroll_y() + 15) / 30);
+    CHECK(close_to(shown.pixel(60, 120 + 15), Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD)));
+}
