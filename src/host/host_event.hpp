@@ -1,0 +1,27 @@
+#pragma once
+// The host window's events and the pure pieces of its tray: portable, so the core's state
+// and these rules build and test without Windows.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace shadeloom {
+
+enum class HostEvent : std::uint8_t { Hotkey = 0, TrayClick, MenuPick, MenuShow, MenuExit, SecondInstance, ThemeChanged };
+
+inline constexpr unsigned WM_APP_TRAY = 0x8000 + 1;  // the tray icon's callback message
+inline constexpr unsigned WM_APP_SHOW = 0x8000 + 2;  // posted by a second launch
+
+// Tray menu command 1, 2 or 3 gives MenuPick, MenuShow or MenuExit; 0 (dismissed) and any
+// other value give nothing.
+std::optional<HostEvent> host_event_for_menu_command(int command);
+
+// The tray tip field holds 127 units and a NUL; a surrogate pair is never split.
+std::u16string cut_tray_tip(std::u16string_view tip);
+
+// Menu labels show "&" literally instead of underlining the next letter.
+std::string escape_menu_label(std::string_view label);
+
+}  // namespace shadeloom

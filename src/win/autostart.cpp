@@ -1,0 +1,53 @@
+#include <windows.h>
+
+#include "win/run_command.hpp"
+#include "win/winutil.hpp"
+
+namespace shadeloom {
+
+namespace {
+
+constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+constexpr const wchar_t* RUN_VALUE = L"Shadeloom";
+
+}  // namespace
+
+std::wstring executable_path() {
+    // Paths can exceed MAX_PATH; the buffer grows until the whole path fits.
+    std::wstring buffer(MAX_PATH, L'\0');
+    while (buffer.size() <= 32768 * 2) {
+        const DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) {
+            return {};
+        }
+        if (n < buffer.size()) {
+            buffer.resize(n);
+            return buffer;
+        }
+        buffer.resize(buffer.size() * 2);
+    }
+    return {};
+}
+
+void set_autostart(bool enable, bool with_tray) {
+    if (!enable) {
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE);
+        return;
+    }
+    const std::wstring path = executable_path();
+    const auto data =
+        run_command(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()), with_tray);
+    if (!data) {
+        return;  // an unknown path leaves the value as it was
+    }
+    const auto bytes = static_cast<DWORD>((data->size() + 1) * sizeof(char16_t));
+    RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, REG_SZ, data->c_str(), bytes);
+}
+
+bool autostart_entry_exists() {
+    DWORD size = 0;
+    return RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, RRF_RT_REG_SZ, nullptr, nullptr, &size) ==
+           ERROR_SUCCESS;
+}
+
+}  // namespace shadeloom

@@ -1,0 +1,208 @@
+#include <doctest/doctest.h>
+#include <windows.h>
+#include <shellapi.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <thread>
+
+#include "win/winutil.hpp"
+
+using namespace shadeloom;
+
+namespace {
+
+std::optional<std::wstring> clipboard_units() {
+    if (!OpenClipboard(nullptr)) {
+        return std::nullopt;
+    }
+    std::optional<std::wstring> result;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        const auto* units = static_cast<const wchar_t*>(GlobalLock(data));
+        const std::size_t count = GlobalSize(data) / sizeof(wchar_t);
+        if (units) {
+            result = std::wstring(units, count);  // NUL included
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return result;
+}
+
+std::string clipboard_text() {
+    const auto units = clipboard_units();
+    REQUIRE(units);
+    return from_wide(std::wstring_view(units->c_str()));
+}
+
+// Holds the clipboard open from another thread for `ms` milliseconds.
+class ClipboardHolder {
+public:
+    explicit ClipboardHolder(int ms) {
+        thread_ = std::thread([this, ms] {
+            HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+            opened_ = OpenClipboard(window) != FALSE;
+            SetEvent(ready_);
+            Sleep(static_cast<DWORD>(ms));
+            CloseClipboard();
+            DestroyWindow(window);
+        });
+        WaitForSingleObject(ready_, 5000);
+    }
+    ~ClipboardHolder() {
+        thread_.join();
+        CloseHandle(ready_);
+    }
+    bool opened() const { return opened_; }
+
+private:
+    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    bool opened_ = false;
+    std::thread thread_;
+};
+
+std::optional<std::wstring> run_value() {
+    wchar_t data[4096];
+    DWORD size = sizeof data;
+    if (RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Shadeloom",
+                     RRF_RT_REG_SZ, nullptr, data, &size) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    return std::wstring(data);
+}
+
+}  // namespace
+
+TEST_CASE("text goes to the clipboard as UTF-16 with one NUL unit") {
+    const std::string text = "\xE8\x89\xB2 #FF6B35 \xF0\x9F\x8E\xA8";  // CJK, ASCII, a non-BMP character
+    REQUIRE(set_clipboard_text(nullptr, text));
+    CHECK(clipboard_text() == text);
+    const auto units = clipboard_units();
+    REQUIRE(units);
+    CHECK(units->size() == 13);  // 1 + 9 + a surrogate pair + NUL
+
+    REQUIRE(set_clipboard_text(nullptr, ""));
+    const auto empty = clipboard_units();
+    REQUIRE(empty);
+    CHECK(*empty == std::wstring(1, L'\0'));
+}
+
+TEST_CASE("a clipboard held by another program") {
+    REQUIRE(set_clipboard_text(nullptr, "before"));
+
+    SUBCASE("past the retries: the copy fails within a second and the content stays") {
+        ClipboardHolder holder(1500);
+        REQUIRE(holder.opened());
+        const auto start = std::chrono::steady_clock::now();
+        CHECK_FALSE(set_clipboard_text(nullptr, "after"));
+        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
+    }
+    SUBCASE("briefly: a retry succeeds") {
+        {
+            ClipboardHolder holder(40);
+            REQUIRE(holder.opened());
+            CHECK(set_clipboard_text(nullptr, "after"));
+        }
+        CHECK(clipboard_text() == "after");
+        return;
+    }
+    CHECK(clipboard_text() == "before");
+}
+
+TEST_CASE("the Run value follows set_autostart") {
+    set_autostart(false, false);
+    REQUIRE_FALSE(autostart_entry_exists());
+    const std::wstring exe = executable_path();
+    REQUIRE_FALSE(exe.empty());
+
+    set_autostart(true, false);
+    CHECK(autostart_entry_exists());
+    CHECK(run_value() == L"\"" + exe + L"\"");
+
+    set_autostart(true, true);
+    set_autostart(true, true);  // twice rewrites the same value
+    const auto data = run_value();
+    REQUIRE(data);
+    CHECK(*data == L"\"" + exe + L"\" --tray");
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(data->c_str(), &argc);
+    REQUIRE(argv);
+    REQUIRE(argc == 2);
+    CHECK(std::wstring(argv[0]) == exe);
+    CHECK(std::wstring(argv[1]) == L"--tray");
+    LocalFree(argv);
+
+    set_autostart(false, true);
+    CHECK_FALSE(autostart_entry_exists());
+    set_autostart(false, false);  // already absent
+    CHECK_FALSE(autostart_entry_exists());
+
+    // A value of another type is no entry.
+    RegSetKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Shadeloom", REG_DWORD,
+                    &argc, sizeof argc);
+    CHECK_FALSE(autostart_entry_exists());
+    set_autostart(false, false);
+}
+
+TEST_CASE("shell_open hands a path with spaces and non-ASCII characters to its handler") {
+    const std::wstring exe = executable_path();
+    const std::wstring dir = exe.substr(0, exe.find_last_of(L'\\') + 1);
+    const std::wstring probe = dir + L"shell_open_probe.exe";
+    REQUIRE(GetFileAttributesW(probe.c_str()) != INVALID_FILE_ATTRIBUTES);
+
+    // Wine reads associations from HKEY_CLASSES_ROOT (not HKCU\Software\Classes).
+    HKEY key = nullptr;
+    REQUIRE(RegCreateKeyExW(HKEY_CLASSES_ROOT, L".slmprobe", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
+            ERROR_SUCCESS);
+    const wchar_t type[] = L"Shadeloom.TestProbe";
+    RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(type), sizeof type);
+    RegCloseKey(key);
+    const std::wstring command = L"\"" + probe + L"\" \"%1\"";
+    REQUIRE(RegSetKeyValueW(HKEY_CLASSES_ROOT, L"Shadeloom.TestProbe\\shell\\open\\command", nullptr, REG_SZ,
+                            command.c_str(), static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))) ==
+            ERROR_SUCCESS);
+
+    const std::wstring folder = dir + L"shell open \u00FC\u8272";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    const std::wstring target = folder + L"\\probe file \U0001F3A8.slmprobe";
+    const std::wstring out = dir + L"shell_open_probe.out";
+    DeleteFileW(out.c_str());
+    CloseHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
+    SetEnvironmentVariableW(L"SHADELOOM_PROBE_OUT", out.c_str());
+
+    shell_open(from_wide(target));
+
+    std::wstring seen;
+    for (int i = 0; i < 200 && seen.empty(); ++i) {
+        Sleep(50);
+        HANDLE file = CreateFileW(out.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file != INVALID_HANDLE_VALUE) {
+            wchar_t buffer[1024];
+            DWORD read = 0;
+            ReadFile(file, buffer, sizeof buffer, &read, nullptr);
+            CloseHandle(file);
+            seen.assign(buffer, read / sizeof(wchar_t));
+        }
+    }
+    CHECK(from_wide(seen) == from_wide(target));
+
+    // A missing file finds no handler and simply returns.
+    shell_open(from_wide(folder + L"\\missing.slmprobe"));
+    shell_open(std::filesystem::path(folder + L"\\missing folder"));
+
+    DeleteFileW(out.c_str());
+    DeleteFileW(target.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Shadeloom.TestProbe");
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, L".slmprobe");
+}
+
+TEST_CASE("wide strings wrap the portable conversions") {
+    CHECK(to_wide("a\xF0\x9F\x8E\xA8") == L"a\U0001F3A8");
+    CHECK(to_wide("\xFF") == L"\uFFFD");
+    const wchar_t lone[] = {L'x', 0xDC00, 0};
+    CHECK(from_wide(lone) == "x\xEF\xBF\xBD");
+    CHECK(to_wide("").c_str()[0] == L'\0');
+}

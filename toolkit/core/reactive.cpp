@@ -1,0 +1,197 @@
+#include "toolkit/core/reactive.hpp"
+#include "toolkit/core/list_model.hpp"
+#include "toolkit/core/watch.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace toolkit {
+namespace {
+
+[[noreturn]] void default_fault(std::string_view message) {
+    std::fprintf(stderr, "%.*s\n", int(message.size()), message.data());
+    std::fflush(stderr);
+    std::abort();
+}
+
+FaultHandler fault_handler = default_fault;
+thread_local detail::Node* current_evaluation = nullptr;
+
+}  // namespace
+
+void fault(std::string_view message) {
+    fault_handler(message);
+    default_fault(message);  // a handler that returns still ends the program
+}
+
+FaultHandler set_fault_handler(FaultHandler handler) {
+    return std::exchange(fault_handler, handler ? handler : default_fault);
+}
+
+namespace detail {
+
+EvaluationScope::EvaluationScope(Node* node) : previous_(current_evaluation) { current_evaluation = node; }
+EvaluationScope::~EvaluationScope() { current_evaluation = previous_; }
+
+Node::~Node() {
+    clear_sources();
+    for (Node* d : dependents_) {
+        auto& s = d->sources_;
+        s.erase(std::remove_if(s.begin(), s.end(), [this](const Source& x) { return x.node == this; }), s.end());
+        d->mark(State::dirty);
+    }
+}
+
+void Node::clear_sources() {
+    for (const Source& s : sources_) s.node->remove_dependent(this);
+    sources_.clear();
+}
+
+void Node::remove_dependent(Node* dependent) {
+    auto it = std::find(dependents_.begin(), dependents_.end(), dependent);
+    if (it != dependents_.end()) {
+        *it = dependents_.back();
+        dependents_.pop_back();
+    }
+}
+
+void Node::add_source(Node* source) {
+    for (Source& s : sources_) {
+        if (s.node == source) {
+            s.version = source->version_;
+            return;
+        }
+    }
+    sources_.push_back({source, source->version_});
+    source->dependents_.push_back(this);
+}
+
+void Node::track() const {
+    refresh();
+    Node* e = current_evaluation;
+    if (e && e != this) e->add_source(const_cast<Node*>(this));
+}
+
+void Node::refresh() const {
+    if (evaluating_) fault("Binding loop detected");
+    if (state_ == State::clean) return;
+    auto* self = const_cast<Node*>(this);
+    if (state_ == State::check) {
+        for (std::size_t i = 0; i < sources_.size(); ++i) {
+            const Source s = sources_[i];
+            s.node->refresh();
+            if (s.node->version_ != s.version) {
+                state_ = State::dirty;
+                break;
+            }
+        }
+        if (state_ == State::check) {
+            state_ = State::clean;
+            return;
+        }
+    }
+    evaluating_ = true;
+    // Clean before evaluating, so marks arriving during evaluation are kept.
+    state_ = State::clean;
+    self->evaluate();
+    evaluating_ = false;
+}
+
+void Node::notify_changed() {
+    ++version_;
+    // A copy: on_marked hooks may not change the graph, but a dependent's
+    // destruction inside a hook must not invalidate the loop.
+    for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i]->mark(State::dirty);
+}
+
+void Node::mark(State s) {
+    if (state_ >= s) return;
+    const bool was_clean = state_ == State::clean;
+    state_ = s;
+    if (was_clean) {
+        on_marked();
+        for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i]->mark(State::check);
+    }
+}
+
+}  // namespace detail
+}  // namespace toolkit
+
+
+namespace toolkit {
+namespace {
+thread_local std::vector<detail::WatcherBase*> watcher_queue;
+thread_local std::vector<detail::WatcherBase*>* running_batch = nullptr;
+}
+
+namespace detail {
+
+WatcherBase::~WatcherBase() {
+    std::erase(watcher_queue, this);
+    // A handler may destroy a watcher that waits later in the batch being run.
+    if (running_batch) std::replace(running_batch->begin(), running_batch->end(), this, static_cast<WatcherBase*>(nullptr));
+}
+
+void WatcherBase::on_marked() {
+    if (!queued_) {
+        queued_ = true;
+        watcher_queue.push_back(this);
+    }
+}
+
+}  // namespace detail
+
+int run_change_watchers() {
+    int ran = 0;
+    // Handlers may change watched values again; a cycle stops after this many rounds.
+    for (int round = 0; round < 100 && !watcher_queue.empty(); ++round) {
+        std::vector<detail::WatcherBase*> batch;
+        batch.swap(watcher_queue);
+        auto* outer = std::exchange(running_batch, &batch);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            detail::WatcherBase* w = batch[i];
+            if (w && w->run()) ++ran;
+        }
+        running_batch = outer;
+    }
+    return ran;
+}
+
+bool change_watchers_pending() { return !watcher_queue.empty(); }
+
+}  // namespace toolkit
+
+
+namespace toolkit {
+
+ModelBase::~ModelBase() = default;
+
+void ModelBase::remove_observer(ModelObserver* o) { std::erase(observers_, o); }
+
+template <class F>
+void ModelBase::each_observer(F f) {
+    // Observers may go away while notified (a repeater destroying itself).
+    auto copy = observers_;
+    for (ModelObserver* o : copy)
+        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) f(*o);
+}
+
+void ModelBase::changed(std::size_t first, std::size_t count) {
+    notify_changed();
+    each_observer([&](ModelObserver& o) { o.rows_changed(first, count); });
+}
+void ModelBase::inserted(std::size_t first, std::size_t count) {
+    notify_changed();
+    each_observer([&](ModelObserver& o) { o.rows_inserted(first, count); });
+}
+void ModelBase::removed(std::size_t first, std::size_t count) {
+    notify_changed();
+    each_observer([&](ModelObserver& o) { o.rows_removed(first, count); });
+}
+void ModelBase::reset() {
+    notify_changed();
+    each_observer([&](ModelObserver& o) { o.model_reset(); });
+}
+
+}  // namespace toolkit

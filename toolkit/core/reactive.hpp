@@ -1,0 +1,101 @@
+#pragma once
+// The dependency graph under properties, callbacks, watchers and models.
+//
+// Writes push "may have changed" marks to dependents; reads pull: a marked node
+// re-evaluates only when one of its sources really changed (its version moved),
+// so diamonds evaluate once and equal results stop the wave.
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace toolkit {
+
+// Ends the program with `message` (the handler may be replaced, for tests).
+[[noreturn]] void fault(std::string_view message);
+using FaultHandler = void (*)(std::string_view message);
+// Installs a fault handler that must not return (it may throw); returns the old one.
+FaultHandler set_fault_handler(FaultHandler handler);
+
+namespace detail {
+
+class Node {
+public:
+    Node() = default;
+    Node(const Node&) = delete;
+    Node& operator=(const Node&) = delete;
+    virtual ~Node();
+
+    // Records this node as a source of the evaluation running now (if any), after
+    // bringing it up to date.
+    void track() const;
+    // Brings a marked node up to date (re-evaluating when a source changed).
+    void refresh() const;
+    // The value changed by a write: bump the version and mark dependents.
+    void notify_changed();
+    std::uint64_t version() const { return version_; }
+    bool has_dependents() const { return !dependents_.empty(); }
+
+protected:
+    enum class State : std::uint8_t { clean, check, dirty };
+
+    // Re-computes the node's value; calls bump_version() when it changed.
+    virtual void evaluate() {}
+    // Called when a clean node first gets a mark (watchers queue themselves here).
+    virtual void on_marked() {}
+    void bump_version() { ++version_; }
+    // Drops all recorded sources (before a re-evaluation or when a binding goes).
+    void clear_sources();
+    // Marks the node as needing evaluation (a new binding).
+    void mark_dirty() { mark(State::dirty); }
+    // Runs `fn` with this node as the evaluation that records reads.
+    template <class F>
+    void evaluate_tracked(F&& fn);
+    State state() const { return state_; }
+
+private:
+    struct Source {
+        Node* node;
+        std::uint64_t version;
+    };
+    void mark(State s);
+    void add_source(Node* source);
+    void remove_dependent(Node* dependent);
+
+    mutable std::vector<Source> sources_;
+    mutable std::vector<Node*> dependents_;
+    std::uint64_t version_ = 0;
+    mutable State state_ = State::clean;
+    mutable bool evaluating_ = false;
+
+    friend class EvaluationScope;
+};
+
+// Makes `node` the evaluation that records reads, restoring the previous one after.
+class EvaluationScope {
+public:
+    explicit EvaluationScope(Node* node);
+    ~EvaluationScope();
+    EvaluationScope(const EvaluationScope&) = delete;
+    EvaluationScope& operator=(const EvaluationScope&) = delete;
+
+private:
+    Node* previous_;
+};
+
+// Runs `fn` without recording reads (handlers called from inside a binding).
+class UntrackedScope : public EvaluationScope {
+public:
+    UntrackedScope() : EvaluationScope(nullptr) {}
+};
+
+template <class F>
+void Node::evaluate_tracked(F&& fn) {
+    clear_sources();
+    EvaluationScope scope(this);
+    std::forward<F>(fn)();
+}
+
+}  // namespace detail
+}  // namespace toolkit

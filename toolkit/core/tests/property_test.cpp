@@ -1,0 +1,192 @@
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/core/property.hpp"
+#include "toolkit/core/watch.hpp"
+
+using namespace toolkit;
+
+TEST_CASE("a binding follows what it reads, lazily and only on change") {
+    Property<int> a{1};
+    int evaluations = 0;
+    Property<int> b = [&] {
+        ++evaluations;
+        return a() * 2;
+    };
+    CHECK(evaluations == 0);  // not read yet
+    CHECK(b() == 2);
+    CHECK(b() == 2);
+    CHECK(evaluations == 1);
+    a = 5;
+    CHECK(evaluations == 1);  // lazy: nobody read b
+    CHECK(b() == 10);
+    CHECK(evaluations == 2);
+    a = 5;  // an equal write notifies nobody
+    CHECK(b() == 10);
+    CHECK(evaluations == 2);
+}
+
+TEST_CASE("a diamond evaluates its bottom once per change") {
+    Property<int> top{1};
+    Property<int> left = [&] { return top() + 1; };
+    Property<int> right = [&] { return top() * 10; };
+    int bottom_runs = 0;
+    Property<int> bottom = [&] {
+        ++bottom_runs;
+        return left() + right();
+    };
+    CHECK(bottom() == 12);
+    top = 2;
+    CHECK(bottom() == 23);
+    CHECK(bottom_runs == 2);
+}
+
+TEST_CASE("an intermediate result that stays equal stops the wave") {
+    Property<int> value{3};
+    Property<bool> positive = [&] { return value() > 0; };
+    int runs = 0;
+    Property<std::string> label = [&] {
+        ++runs;
+        return std::string(positive() ? "pos" : "neg");
+    };
+    CHECK(label() == "pos");
+    value = 7;  // positive stays true
+    CHECK(label() == "pos");
+    CHECK(runs == 1);
+    value = -1;
+    CHECK(label() == "neg");
+    CHECK(runs == 2);
+}
+
+TEST_CASE("conditional dependencies follow the branch taken") {
+    Property<bool> use_a{true};
+    Property<int> a{1}, b{2};
+    int runs = 0;
+    Property<int> pick = [&] {
+        ++runs;
+        return use_a() ? a() : b();
+    };
+    CHECK(pick() == 1);
+    b = 20;  // not read in this branch
+    CHECK(pick() == 1);
+    CHECK(runs == 1);
+    use_a = false;
+    CHECK(pick() == 20);
+    a = 100;  // no longer read
+    CHECK(pick() == 20);
+    CHECK(runs == 2);
+    b = 21;
+    CHECK(pick() == 21);
+}
+
+TEST_CASE("writing a value removes the binding") {
+    Property<int> a{1};
+    Property<int> b = [&] { return a() + 1; };
+    CHECK(b.is_bound());
+    b = 50;
+    CHECK_FALSE(b.is_bound());
+    a = 9;
+    CHECK(b() == 50);
+}
+
+TEST_CASE("dependents of a property see a new binding") {
+    Property<int> a{1};
+    Property<int> b{2};
+    Property<int> c = [&] { return b() * 3; };
+    CHECK(c() == 6);
+    b = [&] { return a() + 10; };
+    CHECK(c() == 33);
+    a = 2;
+    CHECK(c() == 36);
+}
+
+TEST_CASE("two-way links share one value and the outer value wins at the link") {
+    Property<std::string> outer{"outer"};
+    Property<std::string> inner{"inner"};
+    Property<std::size_t> length = [&] { return inner().size(); };
+    CHECK(length() == 5);
+    inner.link(outer);
+    CHECK(inner() == "outer");
+    CHECK(length() == 5);
+    inner = "written inside";
+    CHECK(outer() == "written inside");
+    CHECK(length() == 14);
+    outer = "x";
+    CHECK(inner() == "x");
+    CHECK(length() == 1);
+}
+
+TEST_CASE("watchers run once per change, never for the initial value") {
+    Property<int> a{1};
+    std::vector<int> seen;
+    Watch w = on_change(a, [&](int v) { seen.push_back(v); });
+    CHECK(run_change_watchers() == 0);
+    a = 2;
+    a = 3;  // two writes before the run count as one change
+    CHECK(seen.empty());  // queued, not run inside the write
+    run_change_watchers();
+    CHECK(seen == std::vector<int>{3});
+    a = 3;
+    run_change_watchers();
+    CHECK(seen.size() == 1);
+    a = 4;
+    a = 3;  // back to the value last seen: no change
+    run_change_watchers();
+    CHECK(seen.size() == 1);
+}
+
+TEST_CASE("a watcher of a derived value fires only when the value changes") {
+    Property<int> w{380};
+    Property<float> half = [&] { return float(w()) / 2; };
+    int runs = 0;
+    Watch watch = on_change([&] { return half() > 200; }, [&] { ++runs; });
+    w = 390;
+    run_change_watchers();
+    CHECK(runs == 0);
+    w = 500;
+    run_change_watchers();
+    CHECK(runs == 1);
+}
+
+TEST_CASE("a watcher dropped by another watcher's handler does not run") {
+    Property<int> a{0};
+    Watch second;
+    int second_runs = 0;
+    Watch first = on_change(a, [&] { second = Watch(); });
+    second = on_change(a, [&] { ++second_runs; });
+    a = 1;
+    run_change_watchers();
+    CHECK(second_runs == 0);
+}
+
+TEST_CASE("a watcher handler that changes values runs the dependent watchers in the same pass") {
+    Property<int> a{0}, b{0};
+    int b_runs = 0;
+    Watch wa = on_change(a, [&](int v) { b = v * 2; });
+    Watch wb = on_change(b, [&] { ++b_runs; });
+    a = 1;
+    CHECK(run_change_watchers() == 2);
+    CHECK(b_runs == 1);
+}
+
+namespace {
+[[noreturn]] void throwing_fault(std::string_view message) { throw std::string(message); }
+}  // namespace
+
+TEST_CASE("a binding that reads itself is a fault") {
+    auto old = set_fault_handler(throwing_fault);
+    Property<int> a{0};
+    Property<int> b{0};
+    a = [&] { return b() + 1; };
+    b = [&] { return a() + 1; };
+    std::string message;
+    try {
+        (void)a();
+    } catch (const std::string& m) {
+        message = m;
+    }
+    set_fault_handler(old);
+    CHECK(message == "Binding loop detected");
+}
