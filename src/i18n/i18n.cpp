@@ -8,7 +8,7 @@
 #include <toml++/toml.h>
 
 #include "i18n/text.hpp"
-#include "i18n/toml_document.hpp"
+#include "settings/toml_document.hpp"
 
 namespace shadeloom {
 

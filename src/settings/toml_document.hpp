@@ -1,9 +1,10 @@
 #pragma once
-// TOML parsing that keeps outside text away from two faults of toml++ 3.3 (the
-// Debian 12 version): testing many non-ASCII characters for white space reaches
-// __builtin_unreachable (so "[a]\nk = 1\u00e9" or a line-ending backslash before
-// "\u3053" is undefined behaviour), and a table header "[" followed by anything
-// but a key, or a date's "T" followed by anything but a digit, trips an assertion.
+// TOML parsing that keeps outside text away from a fault of toml++ 3.3 (the
+// Debian 12 version): its test for non-ASCII white space reaches
+// __builtin_unreachable for most of U+00A1 to U+0499 and U+2DA6 to U+319F, so
+// "k = 1\u00e9" or a line-ending backslash before "\u3053" is undefined behaviour.
+// The parser tests only characters outside strings and comments, where TOML allows
+// nothing but ASCII, and the first one after a line-ending backslash.
 // Header-only, so every reader of outside TOML can use it.
 
 #include <cstddef>
@@ -15,26 +16,24 @@
 
 namespace shadeloom::detail {
 
-// The text to hand to the parser: nothing when it holds one of those places (all
-// invalid TOML), otherwise the text with each line-ending backslash of a multi-line
-// basic string already applied (the backslash and the white space it trims removed).
+// The text to hand to the parser: nothing when a non-ASCII character stands where
+// the parser tests it (never in valid TOML), otherwise the text with each
+// line-ending backslash of a multi-line basic string already applied (the
+// backslash and the white space it trims removed).
 inline std::optional<std::string> toml_text_for_parser(std::string_view text) {
     std::string out;
     out.reserve(text.size());
     const std::size_t n = text.size();
     auto at = [&](std::size_t i) -> unsigned char { return i < n ? static_cast<unsigned char>(text[i]) : 0; };
     auto is_space = [](unsigned char c) { return c == ' ' || c == '\t'; };
-    auto is_key_start = [](unsigned char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' ||
-               c == '"' || c == '\'' || c == ']';
-    };
+    constexpr std::size_t npos = std::string_view::npos;
 
     const std::size_t start = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
     std::size_t i = start;
     out.append(text.substr(0, i));
-    std::size_t depth = 0;  // open brackets and braces outside strings
+    std::string open;          // the open brackets: 'h' header, 'a' array, 't' inline table
     bool line_start = true;
-    bool value_start = false;  // after "=", or "[" or "," inside brackets
+    bool value_start = false;  // after "=", or after "[" or "," in an array
     bool bare_value = false;   // inside a value token that did not start with a quote
     while (i < n) {
         const unsigned char c = at(i);
@@ -45,37 +44,36 @@ inline std::optional<std::string> toml_text_for_parser(std::string_view text) {
             i = end;
             continue;
         }
-        if (c == '[' && line_start && depth == 0) {
-            std::size_t j = i + 1;
-            while (is_space(at(j))) ++j;
-            if (at(j) == '[') {
-                ++j;
-                while (is_space(at(j))) ++j;
-            }
-            if (j < n && !is_key_start(at(j))) return std::nullopt;
-        }
-        if ((c == 'T' || c == 't') && i >= 10 && !(at(i + 1) >= '0' && at(i + 1) <= '9')) {
-            const std::string_view date = text.substr(i - 10, 10);
-            auto digits = [&](std::size_t from, std::size_t count) {
-                return date.substr(from, count).find_first_not_of("0123456789") == std::string_view::npos;
-            };
-            if (digits(0, 4) && date[4] == '-' && digits(5, 2) && date[7] == '-' && digits(8, 2)) return std::nullopt;
-        }
         // A value that does not start with a quote is read as one token up to white
         // space, "]", "}", "," or "#", quotes included: no string starts inside it.
         const bool quote = c == '"' || c == '\'';
         if (bare_value) {
-            bare_value = std::string_view(" \t\r\n]},").find(static_cast<char>(c)) == std::string_view::npos;
-        } else if (value_start && !quote && std::string_view(" \t\r\n[{#").find(static_cast<char>(c)) == std::string_view::npos) {
+            bare_value = std::string_view(" \t\r\n]},").find(static_cast<char>(c)) == npos;
+        } else if (value_start && !quote && std::string_view(" \t\r\n[{").find(static_cast<char>(c)) == npos) {
             bare_value = true;
         }
-        if (value_start && !is_space(c) && c != '\r' && c != '\n') value_start = false;
-        if (c == '=' || (depth > 0 && (c == '[' || c == ','))) value_start = true;
+        const bool blank = is_space(c) || c == '\r' || c == '\n';
+        if (!blank) value_start = false;
+        if (c == '=' || (c == ',' && open.ends_with('a'))) value_start = true;
+        if (c == '[' && !bare_value) {
+            const bool header = (open.empty() && line_start) || (open == "h" && at(i - 1) == '[');
+            open.push_back(header ? 'h' : 'a');
+            value_start = !header;
+        } else if (c == '{' && !bare_value) {
+            open.push_back('t');
+        } else if ((c == ']' || c == '}') && !open.empty()) {
+            open.pop_back();
+        }
+        if (c == '\n') {
+            line_start = true;
+        } else if (!blank) {
+            line_start = false;
+        }
         if (quote && !bare_value) {
             const bool multi = at(i + 1) == c && at(i + 2) == c;
-            const std::size_t open = multi ? 3 : 1;
-            out.append(text.substr(i, open));
-            i += open;
+            const std::size_t quotes = multi ? 3 : 1;
+            out.append(text.substr(i, quotes));
+            i += quotes;
             while (i < n) {
                 const unsigned char s = at(i);
                 if (multi ? (s == c && at(i + 1) == c && at(i + 2) == c) : (s == c || s == '\n')) break;
@@ -110,18 +108,7 @@ inline std::optional<std::string> toml_text_for_parser(std::string_view text) {
                 out.push_back(static_cast<char>(c));
                 ++i;
             }
-            line_start = false;
             continue;
-        }
-        if (c == '[' || c == '{') {
-            ++depth;
-        } else if ((c == ']' || c == '}') && depth > 0) {
-            --depth;
-        }
-        if (c == '\n') {
-            line_start = true;
-        } else if (!is_space(c) && c != '\r') {
-            line_start = false;
         }
         out.push_back(static_cast<char>(c));
         ++i;
