@@ -19,7 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     set.languages.push_back(Language{"en", "English", "", {{"k.text", std::string(text)}}});
     const std::string out = tr_args(set, "k.text", name, value);
 
-    const std::string pattern = "{" + std::string(name) + "}";
+    std::string pattern;
+    pattern.reserve(name.size() + 2);
+    pattern.append(1, '{').append(name).append(1, '}');
     std::string expected;
     std::size_t pos = 0;
     for (std::size_t hit; (hit = text.find(pattern, pos)) != std::string_view::npos; pos = hit + pattern.size()) {
