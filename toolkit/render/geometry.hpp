@@ -2,6 +2,7 @@
 // Plain geometry in logical pixels (floats) and device pixels (ints).
 
 #include <algorithm>
+#include <cmath>
 
 namespace toolkit {
 
@@ -57,6 +58,17 @@ inline IntRect unite(IntRect a, IntRect b) {
     int x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
     return {x0, y0, x1 - x0, y1 - y0};
 }
+
+// Float to device pixel: saturated to +-2^24 (far beyond any surface), NaN gives 0.
+inline int saturate_to_int(float v) {
+    constexpr float LIMIT = 16777216.0f;
+    if (!(v == v)) return 0;
+    return int(std::clamp(v, -LIMIT, LIMIT));
+}
+inline int device_floor(float v) { return saturate_to_int(std::floor(v)); }
+inline int device_ceil(float v) { return saturate_to_int(std::ceil(v)); }
+// Rounds to the nearest pixel edge, halves upwards.
+inline int device_round(float v) { return saturate_to_int(std::floor(v + 0.5f)); }
 
 // The device pixels a logical rectangle touches at a scale factor (rounded outwards).
 IntRect to_device_bounds(Rect logical, float scale);
