@@ -126,6 +126,26 @@ TEST_CASE("stroke width stays in logical pixels whatever the view-box scale") {
     }
 }
 
+TEST_CASE("strokes that leave the buffer stay inside it") {
+    // Dots and lines crossing the edges: each row's edge cells must stay within the row
+    // (ASan sees a write past them). `x`, `y`: a pixel the stroke covers.
+    struct Case {
+        const char* data;
+        float width;
+        int x, y;
+    };
+    for (const Case& k : {Case{"M2 2", 15.9375f, 6, 6}, Case{"M2 1", 15.4375f, 6, 5}, Case{"M-3 30L27 -6", 9, 16, 16}}) {
+        CAPTURE(k.data);
+        PixelBuffer frame(48, 48);
+        {
+            Canvas c(frame, 1);
+            c.stroke_path(parse_svg_path(k.data).path, PathTransform::fit({0, 0, 24, 24}, {4, 4, 24, 24}), k.width,
+                          Color::black());
+        }
+        CHECK(frame.pixel(k.x, k.y).a == 255);
+    }
+}
+
 TEST_CASE("fills use the non-zero rule") {
     // Two squares wound the same way (overlap stays filled) and a square with a reversed inner one
     // (a hole).
