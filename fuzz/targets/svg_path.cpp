@@ -1,6 +1,7 @@
 // SVG path data and the stroker on arbitrary text and stroke widths, as an icon
 // draws it (a 24 x 24 view box fitted into a small canvas). Nothing may crash or
-// hang, and no pixel outside the path's bounds grown by half the width may change.
+// hang, and no pixel outside the path's bounds grown by half the width may change
+// (give or take float precision).
 //
 // Input: a width byte, a scale byte, then the path data.
 
@@ -55,8 +56,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float half = width / 2 * transform.scale_x;
     const Point a = transform.apply({bounds.x, bounds.y});
     const Point b = transform.apply({bounds.right(), bounds.y + bounds.height});
-    const float left = (std::min(a.x, b.x) - half) * scale - 1, right = (std::max(a.x, b.x) + half) * scale + 1;
-    const float top = (std::min(a.y, b.y) - half) * scale - 1, bottom = (std::max(a.y, b.y) + half) * scale + 1;
+    // One pixel of anti-aliasing, plus what float precision loses far from the origin.
+    const float reach = std::max({std::fabs(a.x), std::fabs(a.y), std::fabs(b.x), std::fabs(b.y), std::fabs(half)});
+    const float slack = 1 + reach * scale * 1e-5f;
+    const float left = (std::min(a.x, b.x) - half) * scale - slack, right = (std::max(a.x, b.x) + half) * scale + slack;
+    const float top = (std::min(a.y, b.y) - half) * scale - slack, bottom = (std::max(a.y, b.y) + half) * scale + slack;
     if (parsed.path.empty() || !std::isfinite(left + right + top + bottom)) return 0;
     for (int y = 0; y < side; ++y) {
         for (int x = 0; x < side; ++x) {

@@ -68,6 +68,7 @@ TEST_CASE("SVG path data: commands, relative forms, repetition and compact numbe
         {"M0 0a5 5 0 1010 0", "M0,0 C5,5 C10,0"},  // flags without separators; the other sweep
         {"M0 0A0 5 0 0 1 10 0", "M0,0 L10,0"},                  // a zero radius is a line
         {"M0 0A1 1 0 0 1 10 0", "M0,0 C5,-5 C10,0"},            // radii too small grow to fit
+        {"M0 0A1e39 5 0 0 1 10 0", "M0,0 L10,0"},               // radii beyond float leave no centre
     };
     for (const Case& c : cases) {
         INFO(std::string(c.data));
