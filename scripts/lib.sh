@@ -14,20 +14,27 @@ build_preset() {
   fi
 }
 
-# start_display: a private Xvfb for this run; Xvfb picks a free display number itself.
+# start_display: a private Xvfb for this run on the first free display from :90
+# (Wine misbehaves on :0, which Xvfb's own choice would give).
 start_display() {
-  local fifo n
-  fifo=$(mktemp -u)
-  mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-  xvfb_pid=$!
-  n=$(timeout 20 head -n 1 "$fifo")
-  rm -f "$fifo"
-  if [ -z "$n" ]; then
-    echo "could not start Xvfb" >&2
-    return 1
-  fi
-  export DISPLAY=":$n"
+  local n
+  for n in $(seq 90 250); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      kill -0 "$xvfb_pid" 2>/dev/null || break
+      sleep 0.05
+    done
+    # Another run may have taken the number in between: then Xvfb has exited.
+    if kill -0 "$xvfb_pid" 2>/dev/null && [ -e "/tmp/.X11-unix/X$n" ]; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "could not start Xvfb" >&2
+  return 1
 }
 
 stop_display() {

@@ -64,9 +64,7 @@ public:
         if (alias_) return alias_->bind(std::move(binding));
         binding_ = [f = std::move(binding)]() mutable -> T { return T(f()); };
         clear_sources();
-        mark_dirty();
-        // Dependents must look again: the new binding may give another value.
-        if (has_dependents()) refresh();
+        mark_dirty();  // dependents get a mark and look again when next read
     }
     template <BindingFor<T> F>
     Property& operator=(F binding) {

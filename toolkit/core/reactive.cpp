@@ -39,7 +39,7 @@ Node::~Node() {
     for (Node* d : dependents_) {
         auto& s = d->sources_;
         s.erase(std::remove_if(s.begin(), s.end(), [this](const Source& x) { return x.node == this; }), s.end());
-        d->mark(State::dirty);
+        d->on_source_destroyed();
     }
 }
 

@@ -44,11 +44,15 @@ protected:
     virtual void evaluate() {}
     // Called when a clean node first gets a mark (watchers queue themselves here).
     virtual void on_marked() {}
+    // A source went away: bindings evaluate again when next read.
+    virtual void on_source_destroyed() { mark(State::dirty); }
     void bump_version() { ++version_; }
     // Drops all recorded sources (before a re-evaluation or when a binding goes).
     void clear_sources();
     // Marks the node as needing evaluation (a new binding).
     void mark_dirty() { mark(State::dirty); }
+    // Declares the node up to date without evaluating (after an external re-run).
+    void set_clean() { state_ = State::clean; }
     // Runs `fn` with this node as the evaluation that records reads.
     template <class F>
     void evaluate_tracked(F&& fn);
@@ -84,12 +88,6 @@ private:
     Node* previous_;
 };
 
-// Runs `fn` without recording reads (handlers called from inside a binding).
-class UntrackedScope : public EvaluationScope {
-public:
-    UntrackedScope() : EvaluationScope(nullptr) {}
-};
-
 template <class F>
 void Node::evaluate_tracked(F&& fn) {
     clear_sources();
@@ -98,4 +96,11 @@ void Node::evaluate_tracked(F&& fn) {
 }
 
 }  // namespace detail
+
+// While it lives, reads are not recorded as dependencies (handlers run from a binding).
+class UntrackedScope : public detail::EvaluationScope {
+public:
+    UntrackedScope() : EvaluationScope(nullptr) {}
+};
+
 }  // namespace toolkit

@@ -23,6 +23,8 @@ public:
 
 protected:
     void on_marked() override;
+    // A watched value that goes away is no change to report.
+    void on_source_destroyed() override {}
 };
 
 template <class G, class F>

@@ -18,6 +18,8 @@
 namespace toolkit {
 
 class PixelBuffer;
+class Painter;
+class TextEngine;
 
 // A position in physical (device) pixels, as the desktop places windows.
 struct PhysicalPoint {
@@ -46,6 +48,9 @@ public:
     // Paints what changed into `target` (physical size, resized by the window as
     // needed) and returns the device rectangle to present (empty: nothing).
     virtual IntRect render(PixelBuffer& target) = 0;
+    // Paints what changed through a painter (backends without pixels); returns the
+    // logical rectangle painted.
+    virtual Rect paint(Painter& painter) = 0;
 
 protected:
     ~WindowHost() = default;
@@ -90,6 +95,8 @@ public:
     virtual ~Platform() = default;
     virtual std::unique_ptr<WindowBackend> create_window(WindowHost& host) = 0;
     virtual EventLoop& event_loop() = 0;
+    // The text engine windows draw text with (null: no text is drawn).
+    virtual TextEngine* text_engine() { return nullptr; }
 
     // The platform of this thread (set by whoever creates it, before the first Window).
     static Platform* current();

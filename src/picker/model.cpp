@@ -1,0 +1,395 @@
+#include "picker/model.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "color/rounding.hpp"
+#include "picker/detail/pixel_math.hpp"
+
+namespace shadeloom {
+
+using namespace picker_detail;
+
+std::uint32_t start_zoom_index(std::uint32_t zoom_setting) {
+    for (std::uint32_t i = 0; i < MAGNIFIER_ZOOMS.size(); ++i) {
+        if (MAGNIFIER_ZOOMS[i] >= zoom_setting) return i;
+    }
+    return 3;
+}
+
+std::uint32_t step_zoom_index(std::uint32_t index, std::int32_t delta) {
+    const std::int64_t next = std::int64_t{index} + delta;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, MAGNIFIER_ZOOMS.size() - 1));
+}
+
+std::int32_t round_i32(double v) { return detail::round_saturate<std::int32_t>(v); }
+std::int32_t trunc_i32(double v) { return detail::saturate<std::int32_t>(v); }
+
+std::int32_t hex_text_px(double scale) { return round_i32(13 * scale); }
+std::int32_t small_text_px(double scale) { return round_i32(11.5 * scale); }
+
+namespace {
+
+bool covered(const CaptureView& capture, std::int32_t x, std::int32_t y) {
+    if (x < 0 || y < 0 || x >= capture.width || y >= capture.height) return false;
+    if (capture.monitors.empty()) return true;
+    for (const PixRect& m : capture.monitors) {
+        if (x >= m.left && x < m.right && y >= m.top && y < m.bottom) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Rgb sample_average(const CaptureView& capture, std::uint32_t spot_size, std::int32_t x, std::int32_t y) {
+    const std::int64_t h = spot_size / 2;
+    std::uint64_t sum_r = 0, sum_g = 0, sum_b = 0, n = 0;
+    for (std::int64_t py = y - h; py <= y + h; ++py) {
+        for (std::int64_t px = x - h; px <= x + h; ++px) {
+            if (py < 0 || px < 0 || py >= capture.height || px >= capture.width) continue;
+            const auto cx = static_cast<std::int32_t>(px), cy = static_cast<std::int32_t>(py);
+            if (!covered(capture, cx, cy)) continue;
+            const std::uint32_t p = capture.pixels[static_cast<std::size_t>(cy) * capture.width + cx];
+            sum_r += (p >> 16) & 0xFF;
+            sum_g += (p >> 8) & 0xFF;
+            sum_b += p & 0xFF;
+            ++n;
+        }
+    }
+    if (n == 0) return Rgb{0, 0, 0};
+    return Rgb{static_cast<std::uint8_t>((sum_r + n / 2) / n), static_cast<std::uint8_t>((sum_g + n / 2) / n),
+               static_cast<std::uint8_t>((sum_b + n / 2) / n)};
+}
+
+MagnifierLayout magnifier_layout(double s) {
+    MagnifierLayout m{};
+    m.L = round_i32(176 * s);
+    m.P = round_i32(12 * s);
+    m.IG = round_i32(8 * s);
+    m.B = round_i32(30 * s);
+    m.G = round_i32(16 * s);
+    m.W = m.L + 2 * m.P;
+    m.H = m.L + m.IG + m.B + 2 * m.P;
+    return m;
+}
+
+PixRect place_magnifier(const MagnifierLayout& m, PixRect mon, std::int32_t cx, std::int32_t cy) {
+    // 64-bit so that extreme monitor rectangles cannot overflow.
+    const std::int64_t W = m.W, H = m.H, P = m.P, G = m.G, L = m.L;
+    std::int64_t x = cx + G - P + W <= mon.right ? cx + G - P : cx - G - L - P;
+    std::int64_t y = cy + G - P + H <= mon.bottom ? cy + G - P : cy - G - L - m.IG - m.B - P;
+    const auto clamp_axis = [](std::int64_t v, std::int64_t lo, std::int64_t hi) {
+        return v < lo ? lo : std::min(v, std::max(lo, hi));
+    };
+    x = clamp_axis(x, std::int64_t{mon.left} - P, std::int64_t{mon.right} + P - W);
+    y = clamp_axis(y, std::int64_t{mon.top} - P, std::int64_t{mon.bottom} + P - H);
+    return PixRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + W),
+                   static_cast<std::int32_t>(y + H)};
+}
+
+void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max) {
+    std::erase(history, text);
+    history.insert(history.begin(), text);
+    if (history.size() >= history_max) history.resize(static_cast<std::size_t>(history_max));
+}
+
+std::string rgb_decimal_text(Rgb c) {
+    std::string out;
+    for (const std::uint8_t v : {c.r, c.g, c.b}) {
+        if (!out.empty()) out += ", ";
+        if (v >= 100) out += static_cast<char>('0' + v / 100);
+        if (v >= 10) out += static_cast<char>('0' + v / 10 % 10);
+        out += static_cast<char>('0' + v % 10);
+    }
+    return out;
+}
+
+namespace {
+
+enum SegmentKind : std::uint8_t { COPY, SHADOW, INTERIOR, BAR_FILL, EDGE };
+enum AxisFlag : std::uint8_t { GRID = 1, OUTLINE_IN = 2, OUTLINE_OUTER = 4, OUTLINE_INNER = 8 };
+
+constexpr std::uint32_t OUTSIDE_CELL = 0x18181B;
+constexpr std::uint32_t BAR_COLOR = 0x1C1D22;
+
+// The per-scale geometry every table and the texts are built from.
+struct Geometry {
+    double s, c0, R0, Wr, by, sx, rs, bar_radius;
+    std::int32_t w;
+};
+
+Geometry geometry(const MagnifierLayout& m, double s) {
+    Geometry g{};
+    g.s = s;
+    g.c0 = m.P + m.L / 2.0;
+    g.R0 = m.L / 2;
+    g.Wr = std::max(4 * s, 3.0);
+    g.w = std::max(round_i32(s), 1);
+    g.by = m.P + m.L + m.IG + m.B / 2;
+    g.sx = m.P + m.B / 2 + 2 * s;
+    g.rs = 0.26 * m.B;
+    g.bar_radius = m.B / 2;
+    return g;
+}
+
+}  // namespace
+
+bool MagnifierRenderer::set_scale(double scale) {
+    if (std::fabs(scale - scale_) < 0.01) return false;
+    scale_ = scale;
+    layout_ = magnifier_layout(scale);
+    build_scale_tables();
+    return true;
+}
+
+PixRect MagnifierRenderer::place(const MagnifierFrame& frame) const {
+    return place_magnifier(layout_, frame.monitor, frame.cursor_x, frame.cursor_y);
+}
+
+void MagnifierRenderer::build_scale_tables() {
+    const MagnifierLayout& m = layout_;
+    const Geometry g = geometry(m, scale_);
+    segments_.clear();
+    row_start_.assign(static_cast<std::size_t>(m.H) + 1, 0);
+    shadow_pixels_.clear();
+    edge_pixels_.clear();
+    const double P = m.P;
+    for (std::int32_t j = 0; j < m.H; ++j) {
+        row_start_[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(segments_.size());
+        for (std::int32_t k = 0; k < m.W; ++k) {
+            const double dx = k + 0.5 - g.c0, dy = j + 0.5 - g.c0;
+            const double r = std::sqrt(dx * dx + dy * dy);
+            EdgePixel e{};
+            const double dl = std::sqrt(dx * dx + (dy - 2 * g.s) * (dy - 2 * g.s)) - g.R0;
+            if (-1 < dl && dl < P) e.lens_shadow = 0.28 * sq(1 - std::max(dl, 0.0) / P);
+            const double db = sdf_pill(k + 0.5, j + 0.5, g.c0, g.by + 2 * g.s, m.L, m.B, g.bar_radius);
+            if (-1 < db && db < 0.8 * P) e.bar_shadow = 0.25 * sq(1 - std::max(db, 0.0) / (0.8 * P));
+            e.U = std::clamp(g.R0 - r + 0.5, 0.0, 1.0);
+            if (e.U > 0) {
+                e.V = std::clamp(g.R0 - g.Wr - r + 0.5, 0.0, 1.0);
+                if (e.V > 0) {
+                    const double h = std::fabs(r - (g.R0 - g.Wr));
+                    if (h < g.w) e.highlight = 0.55 * (1 - h / g.w);
+                }
+                e.rim = g.R0 - r < 1.5 * g.w;
+            }
+            e.Q = std::clamp(0.5 - sdf_pill(k + 0.5, j + 0.5, g.c0, g.by, m.L, m.B, g.bar_radius), 0.0, 1.0);
+            if (e.Q > 0) {
+                const double es = g.rs - std::sqrt(sq(k + 0.5 - g.sx) + sq(j + 0.5 - g.by));
+                e.Y = std::clamp(es + 0.5, 0.0, 1.0);
+                e.swatch_ring = es < g.w;
+            }
+            std::uint8_t kind = EDGE;
+            if (e.U == 0 && e.Q == 0) {
+                kind = e.lens_shadow == 0 && e.bar_shadow == 0 ? COPY : SHADOW;
+            } else if (e.U == 1 && e.V == 1 && e.highlight == 0 && !e.rim && e.Q == 0) {
+                kind = INTERIOR;  // mix(N, c, 1) is c exactly: shadows beneath do not matter
+            } else if (e.U == 0 && e.Q == 1 && e.Y == 0 && e.lens_shadow == 0 && e.bar_shadow == 0) {
+                kind = BAR_FILL;
+            }
+            if (kind == SHADOW) {
+                shadow_pixels_.push_back(e.lens_shadow);
+                shadow_pixels_.push_back(e.bar_shadow);
+            } else if (kind == EDGE) {
+                edge_pixels_.push_back(e);
+            }
+            const std::size_t first = row_start_[static_cast<std::size_t>(j)];
+            if (segments_.size() > first && segments_.back().kind == kind) {
+                segments_.back().k1 = k + 1;
+            } else {
+                segments_.push_back(Segment{k, k + 1, kind});
+            }
+        }
+    }
+    row_start_[static_cast<std::size_t>(m.H)] = static_cast<std::uint32_t>(segments_.size());
+    cell_dx_.resize(static_cast<std::size_t>(m.W));
+    cell_dy_.resize(static_cast<std::size_t>(m.H));
+    col_flags_.resize(static_cast<std::size_t>(m.W));
+    row_flags_.resize(static_cast<std::size_t>(m.H));
+    // Room for the smallest factor, so that zoom steps never allocate.
+    const std::size_t most = static_cast<std::size_t>(m.W / MAGNIFIER_ZOOMS[0] + 3) * (m.H / MAGNIFIER_ZOOMS[0] + 3);
+    cells_plain_.reserve(most);
+    cells_grid_.reserve(most);
+    table_zoom_ = table_spot_ = 0xFFFFFFFF;
+}
+
+void MagnifierRenderer::build_zoom_tables(std::uint32_t zoom_index, std::uint32_t spot_size) {
+    table_zoom_ = zoom_index;
+    table_spot_ = spot_size;
+    const MagnifierLayout& m = layout_;
+    const Geometry g = geometry(m, scale_);
+    const double Z = MAGNIFIER_ZOOMS[zoom_index];
+    const double hs = spot_size / 2;
+    const double a = -(hs + 0.5) * Z, b = (hs + 0.5) * Z;
+    const bool grid = zoom_index >= 2;
+    const auto axis = [&](std::int32_t i, std::int32_t& cell, std::uint8_t& flags) {
+        const double d = i + 0.5 - g.c0;
+        const double v = d / Z + 0.5;
+        const double fl = std::floor(v);
+        cell = static_cast<std::int32_t>(fl);
+        flags = 0;
+        if (grid && (v - fl) * Z < 1) flags |= GRID;
+        if (d >= a - g.w && d < b + g.w) flags |= OUTLINE_IN;
+        if (d < a || d >= b) flags |= OUTLINE_OUTER;
+        if (d < a + g.w || d >= b - g.w) flags |= OUTLINE_INNER;
+    };
+    for (std::int32_t k = 0; k < m.W; ++k) axis(k, cell_dx_[static_cast<std::size_t>(k)], col_flags_[static_cast<std::size_t>(k)]);
+    for (std::int32_t j = 0; j < m.H; ++j) axis(j, cell_dy_[static_cast<std::size_t>(j)], row_flags_[static_cast<std::size_t>(j)]);
+    // Cells are read only inside the lens disc.
+    const std::int32_t lo = std::max(0, static_cast<std::int32_t>(std::floor(g.c0 - g.R0 - 1)));
+    const std::int32_t hi_x = std::min(m.W - 1, static_cast<std::int32_t>(std::ceil(g.c0 + g.R0 + 1)));
+    const std::int32_t hi_y = std::min(m.H - 1, static_cast<std::int32_t>(std::ceil(g.c0 + g.R0 + 1)));
+    cell_min_x_ = cell_dx_[static_cast<std::size_t>(lo)];
+    cell_min_y_ = cell_dy_[static_cast<std::size_t>(lo)];
+    cells_w_ = cell_dx_[static_cast<std::size_t>(hi_x)] - cell_min_x_ + 1;
+    cells_h_ = cell_dy_[static_cast<std::size_t>(hi_y)] - cell_min_y_ + 1;
+    cells_plain_.resize(static_cast<std::size_t>(cells_w_) * cells_h_);
+    cells_grid_.resize(cells_plain_.size());
+}
+
+Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const MagnifierFrame& frame,
+                              const TextPainter& text) {
+    const MagnifierLayout& m = layout_;
+    const Geometry g = geometry(m, scale_);
+    const CaptureView& cap = view.capture;
+    if (frame.zoom_index != table_zoom_ || frame.spot_size != table_spot_) {
+        build_zoom_tables(frame.zoom_index, frame.spot_size);
+    }
+    const PixRect place = this->place(frame);
+    const std::int32_t cx = frame.cursor_x, cy = frame.cursor_y;
+    const Rgb S_rgb = sample_average(cap, frame.spot_size, cx, cy);
+    const std::uint32_t S = pack(S_rgb);
+    const std::uint32_t LS = lighten_px(S, 0.45);
+    const bool dark_rim = brightness_score(S) >= 1100;
+
+    for (std::int32_t oy = 0; oy < cells_h_; ++oy) {
+        for (std::int32_t ox = 0; ox < cells_w_; ++ox) {
+            const std::int64_t px = std::int64_t{cx} + cell_min_x_ + ox, py = std::int64_t{cy} + cell_min_y_ + oy;
+            std::uint32_t c = OUTSIDE_CELL;
+            if (px >= 0 && py >= 0 && px < cap.width && py < cap.height &&
+                covered(cap, static_cast<std::int32_t>(px), static_cast<std::int32_t>(py))) {
+                c = cap.pixels[static_cast<std::size_t>(py) * cap.width + static_cast<std::size_t>(px)] & 0xFFFFFF;
+            }
+            const std::size_t i = static_cast<std::size_t>(oy) * cells_w_ + ox;
+            cells_plain_[i] = c;
+            cells_grid_[i] = brightness_score(c) <= 1109 ? lighten_px(c, 0.12) : darken_px(c, 0.14);
+        }
+    }
+    const auto cell_pixel = [&](std::int32_t k, std::int32_t j) {
+        const std::uint8_t cf = col_flags_[static_cast<std::size_t>(k)], rf = row_flags_[static_cast<std::size_t>(j)];
+        const std::size_t i = static_cast<std::size_t>(cell_dy_[static_cast<std::size_t>(j)] - cell_min_y_) * cells_w_ +
+                              static_cast<std::size_t>(cell_dx_[static_cast<std::size_t>(k)] - cell_min_x_);
+        std::uint32_t c = ((cf | rf) & GRID) ? cells_grid_[i] : cells_plain_[i];
+        if ((cf & rf & OUTLINE_IN) != 0) {
+            if ((cf | rf) & OUTLINE_OUTER) {
+                c = 0x000000;
+            } else if ((cf | rf) & OUTLINE_INNER) {
+                c = 0xFFFFFF;
+            }
+        }
+        return c;
+    };
+
+    const double* shadow = shadow_pixels_.data();
+    const EdgePixel* edge = edge_pixels_.data();
+    const std::int64_t bx0 = view.hint_rect.left, by0 = view.hint_rect.top;
+    const std::int64_t bw = view.hint_rect.right - view.hint_rect.left;
+    for (std::int32_t j = 0; j < m.H; ++j) {
+        const std::int64_t yy = std::clamp<std::int64_t>(std::int64_t{place.top} + j, 0, cap.height - 1);
+        const std::uint32_t* cap_row = cap.pixels + static_cast<std::size_t>(yy) * cap.width;
+        const bool bubble_row = view.bubble != nullptr && yy >= view.hint_rect.top && yy < view.hint_rect.bottom;
+        const std::uint32_t* bubble_row_px = bubble_row ? view.bubble + (yy - by0) * bw : nullptr;
+        const auto bg = [&](std::int32_t k) {
+            const std::int64_t xx = std::clamp<std::int64_t>(std::int64_t{place.left} + k, 0, cap.width - 1);
+            if (bubble_row && xx >= view.hint_rect.left && xx < view.hint_rect.right) {
+                return bubble_row_px[xx - bx0] & 0xFFFFFF;
+            }
+            return cap_row[xx] & 0xFFFFFF;
+        };
+        std::uint32_t* dst = out.pixels + static_cast<std::size_t>(j) * out.width;
+        for (std::uint32_t si = row_start_[static_cast<std::size_t>(j)]; si < row_start_[static_cast<std::size_t>(j) + 1];
+             ++si) {
+            const Segment& seg = segments_[si];
+            switch (seg.kind) {
+            case COPY:
+                for (std::int32_t k = seg.k0; k < seg.k1; ++k) dst[k] = bg(k);
+                break;
+            case SHADOW:
+                for (std::int32_t k = seg.k0; k < seg.k1; ++k, shadow += 2) {
+                    dst[k] = darken_px(darken_px(bg(k), shadow[0]), shadow[1]);
+                }
+                break;
+            case INTERIOR:
+                for (std::int32_t k = seg.k0; k < seg.k1; ++k) dst[k] = cell_pixel(k, j);
+                break;
+            case BAR_FILL:
+                for (std::int32_t k = seg.k0; k < seg.k1; ++k) dst[k] = mix_px(bg(k), BAR_COLOR, 0.94);
+                break;
+            default:
+                for (std::int32_t k = seg.k0; k < seg.k1; ++k, ++edge) {
+                    const EdgePixel& e = *edge;
+                    std::uint32_t N = darken_px(darken_px(bg(k), e.lens_shadow), e.bar_shadow);
+                    if (e.U > 0) {
+                        std::uint32_t c = S;
+                        if (e.V > 0) {
+                            c = mix_px(S, cell_pixel(k, j), e.V);
+                            if (e.highlight > 0) c = lighten_px(c, e.highlight);
+                        }
+                        if (e.rim) c = dark_rim ? darken_px(c, 0.35) : lighten_px(c, 0.5);
+                        N = mix_px(N, c, e.U);
+                    }
+                    if (e.Q > 0) {
+                        std::uint32_t t = mix_px(N, BAR_COLOR, 0.94);
+                        if (e.Y > 0) t = mix_px(t, e.swatch_ring ? LS : S, e.Y);
+                        N = mix_px(N, t, e.Q);
+                    }
+                    dst[k] = N;
+                }
+                break;
+            }
+        }
+    }
+
+    const std::string hex = hex_string(S_rgb, frame.hex_upper, frame.hex_hash);
+    const std::string rgb = rgb_decimal_text(S_rgb);
+    const std::int32_t hex_px = hex_text_px(scale_), small_px = small_text_px(scale_);
+    const TextExtent he = text.measure(hex, hex_px, HEX_TEXT_WEIGHT);
+    const TextExtent re = text.measure(rgb, small_px, SMALL_TEXT_WEIGHT);
+    const std::int32_t hx = trunc_i32(g.sx + g.rs + 7 * g.s);
+    const std::int32_t ty = trunc_i32(g.by);
+    text.draw(out, hx, ty - he.height / 2, 0xFFFFFF, hex, hex_px, HEX_TEXT_WEIGHT);
+    const std::int32_t rx = trunc_i32(m.P + m.L - 12 * g.s) - re.width;
+    if (std::int64_t{hx} + he.width + trunc_i32(8 * g.s) <= rx) {
+        text.draw(out, rx, ty - re.height / 2, 0xA1A1AA, rgb, small_px, SMALL_TEXT_WEIGHT);
+    }
+    return S_rgb;
+}
+
+PixRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double s, PixRect mon,
+                         std::int32_t origin_x, std::int32_t origin_y) {
+    const TextExtent te = text.measure(hint, small_text_px(s), SMALL_TEXT_WEIGHT);
+    const std::int32_t px = trunc_i32(14 * s), py = trunc_i32(7 * s);
+    const std::int32_t W = 2 * px + te.width, H = 2 * py + te.height;
+    const std::int32_t x = (mon.left + mon.right) / 2 + (-(W / 2)) - origin_x;
+    const std::int32_t y = trunc_i32(18 * s) + mon.top - origin_y;
+    return PixRect{x, y, x + W, y + H};
+}
+
+void render_hint_bubble(PixelBuffer out, const CaptureView& cap, PixRect rect, double s, const TextPainter& text,
+                        std::string_view hint) {
+    const std::int32_t W = rect.right - rect.left, H = rect.bottom - rect.top;
+    for (std::int32_t j = 0; j < H; ++j) {
+        const std::int64_t yy = std::clamp<std::int64_t>(std::int64_t{rect.top} + j, 0, cap.height - 1);
+        for (std::int32_t k = 0; k < W; ++k) {
+            const std::int64_t xx = std::clamp<std::int64_t>(std::int64_t{rect.left} + k, 0, cap.width - 1);
+            std::uint32_t N = cap.pixels[static_cast<std::size_t>(yy) * cap.width + static_cast<std::size_t>(xx)] & 0xFFFFFF;
+            const double a =
+                0.9 * std::clamp(0.5 - sdf_pill(k + 0.5, j + 0.5, W / 2.0, H / 2.0, W, H, H / 2.0), 0.0, 1.0);
+            if (a > 0) N = mix_px(N, BAR_COLOR, a);
+            out.pixels[static_cast<std::size_t>(j) * out.width + k] = N;
+        }
+    }
+    text.draw(out, trunc_i32(14 * s), trunc_i32(7 * s), 0xE4E4E7, hint, small_text_px(s), SMALL_TEXT_WEIGHT);
+}
+
+}  // namespace shadeloom

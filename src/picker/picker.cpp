@@ -1,0 +1,625 @@
+#include "picker/picker.hpp"
+
+#include <windowsx.h>
+
+#include <dwmapi.h>
+#include <shellscalingapi.h>
+
+#include <cstdlib>
+#include <utility>
+
+#include "picker/detail/testing.hpp"
+
+namespace shadeloom {
+
+namespace {
+
+using namespace std::chrono_literals;
+using picker_detail::GdiText;
+
+std::int64_t g_gdi_objects = 0;
+picker_detail::Faults g_faults;
+
+constexpr DWORD DWMWA_TRANSITIONS_OFF = 3;  // DWMWA_TRANSITIONS_FORCEDISABLED
+constexpr wchar_t CLASS_NAME[] = L"Larkwell.Shadeloom.Picker";
+
+void set_transitions_disabled(HWND window, BOOL disabled) {
+    DwmSetWindowAttribute(window, DWMWA_TRANSITIONS_OFF, &disabled, sizeof disabled);
+}
+
+// UTF-8 to UTF-16 without allocating for the short texts of the magnifier.
+class WideText {
+public:
+    explicit WideText(std::string_view text) {
+        const int n = text.empty() ? 0
+                                   : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
+                                                         nullptr, 0);
+        wchar_t* dst = small_;
+        if (n > static_cast<int>(std::size(small_))) {
+            large_.resize(static_cast<std::size_t>(n));
+            dst = large_.data();
+        }
+        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), dst, n);
+        data_ = dst;
+        size_ = n;
+    }
+    const wchar_t* data() const { return data_; }
+    int size() const { return size_; }
+
+private:
+    wchar_t small_[64];
+    std::wstring large_;
+    const wchar_t* data_ = nullptr;
+    int size_ = 0;
+};
+
+std::wstring widen(std::string_view text) {
+    const WideText w(text);
+    return std::wstring(w.data(), static_cast<std::size_t>(w.size()));
+}
+
+HFONT create_ui_font(std::int32_t pixel_height, std::int32_t weight, const std::wstring& family) {
+    HFONT font = CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, family.c_str());
+    if (font) ++g_gdi_objects;
+    return font;
+}
+
+void delete_font(HFONT& font) {
+    if (font) {
+        DeleteObject(font);
+        --g_gdi_objects;
+        font = nullptr;
+    }
+}
+
+TextExtent text_extent(HDC dc, HFONT font, std::string_view text) {
+    const WideText w(text);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{0, 0};
+    GetTextExtentPoint32W(dc, w.data(), w.size(), &size);
+    SelectObject(dc, old);
+    return TextExtent{size.cx, size.cy};
+}
+
+void draw_text(HDC dc, HFONT font, std::uint32_t rgb, std::int32_t x, std::int32_t y, std::string_view text) {
+    const WideText w(text);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+    TextOutW(dc, x, y, w.data(), w.size());
+    SelectObject(dc, old);
+}
+
+// The open pick. Lives in g_state exactly while the overlay exists.
+struct PickerState {
+    std::optional<DibSurface> magnifier;
+    std::optional<DibSurface> hint_surface;
+    std::string hint_text;
+    std::uint32_t spot_size = 1;
+    std::uint32_t zoom_setting = 10;
+    bool hex_upper = true, hex_hash = true;
+    HWND overlay_window = nullptr;
+    std::int32_t origin_x = 0, origin_y = 0;
+    DibSurface capture;
+    std::vector<PixRect> monitors;  // capture coordinates
+    PixRect hint_rect{0, 0, 0, 0};
+    MagnifierRenderer renderer;  // holds the scale of the last render
+    std::unique_ptr<GdiText> text;
+    std::int32_t cursor_x = 0, cursor_y = 0;
+    PixRect magnifier_rect{0, 0, 0, 0};
+    std::uint32_t zoom_index = 3;
+    std::function<void(PickResult)> completion;
+    std::function<bool(std::function<void()>)> post;
+    bool left_down = false, right_down = false;
+};
+
+struct PickerCompletion {
+    std::function<void(PickResult)> callback;
+    PickResult result;
+};
+
+std::optional<PickerState> g_state;
+std::optional<PickerCompletion> g_completion;
+bool g_starting = false;
+
+// Borrows of g_state must never span a call that can re-enter the window
+// procedure; a violation aborts instead of reading a state that is gone.
+int g_borrows = 0;
+struct Borrow {
+    Borrow() { ++g_borrows; }
+    ~Borrow() { --g_borrows; }
+    Borrow(const Borrow&) = delete;
+    Borrow& operator=(const Borrow&) = delete;
+};
+void check_unborrowed() {
+    if (g_borrows != 0) std::abort();
+}
+
+CaptureView capture_view(const PickerState& st) {
+    return CaptureView{st.capture.pixels(), st.capture.width(), st.capture.height(), st.monitors};
+}
+
+MonitorAt monitor_in_capture(const PickerState& st) {
+    MonitorAt m = monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y);
+    m.rect = PixRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
+                     m.rect.bottom - st.origin_y};
+    return m;
+}
+
+PixRect draw_magnifier(PickerState& st) {
+    const MonitorAt mon = monitor_in_capture(st);
+    st.renderer.set_scale(mon.scale);
+    const MagnifierLayout& m = st.renderer.layout();
+    if (!st.magnifier || st.magnifier->width() != m.W || st.magnifier->height() != m.H) {
+        st.magnifier.reset();
+        if (!g_faults.magnifier) st.magnifier = create_dib(m.W, m.H);
+        if (!st.magnifier) return PixRect{0, 0, 0, 0};
+    }
+    const MagnifierFrame frame{st.cursor_x, st.cursor_y, mon.rect, st.zoom_index, st.spot_size, st.hex_upper, st.hex_hash};
+    const OverlayView view{capture_view(st), st.hint_surface ? st.hint_surface->pixels() : nullptr, st.hint_rect};
+    st.text->set_target(st.magnifier->dc());
+    st.renderer.render(st.magnifier->buffer(), view, frame, st.text->painter());
+    GdiFlush();
+    return st.renderer.place(frame);
+}
+
+void render_bubble(PickerState& st) {
+    const double s = st.renderer.scale();
+    const TextPainter& painter = st.text->painter();
+    PixRect rect{0, 0, 0, 0};
+    {
+        std::optional<DibSurface> probe = create_dib(1, 1);
+        if (!probe) return;
+        st.text->set_target(probe->dc());
+        rect = hint_bubble_rect(painter, st.hint_text, s,
+                                monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y).rect, st.origin_x,
+                                st.origin_y);
+    }
+    if (!g_faults.bubble) st.hint_surface = create_dib(rect.right - rect.left, rect.bottom - rect.top);
+    if (!st.hint_surface) return;
+    st.text->set_target(st.hint_surface->dc());
+    render_hint_bubble(st.hint_surface->buffer(), capture_view(st), rect, s, painter, st.hint_text);
+    GdiFlush();
+    st.hint_rect = rect;
+}
+
+std::vector<PixRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
+    struct Walk {
+        std::vector<PixRect> rects;
+        std::int32_t ox, oy;
+    } walk{{}, origin_x, origin_y};
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
+            auto* w = reinterpret_cast<Walk*>(data);
+            w->rects.push_back(PixRect{r->left - w->ox, r->top - w->oy, r->right - w->ox, r->bottom - w->oy});
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&walk));
+    return walk.rects;
+}
+
+void pick_completion(const PickRequest& request, PickResult result) {
+    const std::shared_ptr<PickHost> host = request.host.lock();
+    if (!host) return;
+    on_pick_result(*host, result, request.was_visible, request.hidden);
+}
+
+void picker_refresh(std::int32_t x, std::int32_t y) {
+    HWND window = nullptr;
+    PixRect before{}, after{};
+    {
+        if (!g_state) return;
+        const Borrow borrow;
+        PickerState& st = *g_state;
+        st.cursor_x = x;
+        st.cursor_y = y;
+        before = st.magnifier_rect;
+        after = st.magnifier_rect = draw_magnifier(st);
+        window = st.overlay_window;
+    }
+    check_unborrowed();
+    const RECT old_rect{before.left, before.top, before.right, before.bottom};
+    const RECT new_rect{after.left, after.top, after.right, after.bottom};
+    InvalidateRect(window, &old_rect, FALSE);
+    InvalidateRect(window, &new_rect, FALSE);
+    UpdateWindow(window);
+}
+
+void picker_zoom_step(std::int32_t delta) {
+    std::int32_t x = 0, y = 0;
+    {
+        if (!g_state) return;
+        const Borrow borrow;
+        g_state->zoom_index = step_zoom_index(g_state->zoom_index, delta);
+        x = g_state->cursor_x;
+        y = g_state->cursor_y;
+    }
+    picker_refresh(x, y);
+}
+
+void nudge_cursor(std::int32_t dx, std::int32_t dy) {
+    POINT p{0, 0};
+    if (GetCursorPos(&p)) SetCursorPos(p.x + dx, p.y + dy);
+}
+
+// Swaps the press flag and gives the old value; false without a pick.
+bool set_button_flag(bool left, bool value) {
+    if (!g_state) return false;
+    const Borrow borrow;
+    return std::exchange(left ? g_state->left_down : g_state->right_down, value);
+}
+
+void picker_confirm() {
+    std::optional<Rgb> color;
+    if (g_state) {
+        const Borrow borrow;
+        color = sample_average(capture_view(*g_state), g_state->spot_size, g_state->cursor_x, g_state->cursor_y);
+    }
+    picker_finish(color ? PickResult{true, *color} : PickResult{});
+}
+
+void paint(HWND window) {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(window, &ps);
+    if (g_state) {
+        const Borrow borrow;
+        const PickerState& st = *g_state;
+        const PixRect& m = st.magnifier_rect;
+        ExcludeClipRect(dc, m.left, m.top, m.right, m.bottom);
+        const RECT& r = ps.rcPaint;
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, st.capture.dc(), r.left, r.top, SRCCOPY);
+        if (st.hint_surface) {
+            BitBlt(dc, st.hint_rect.left, st.hint_rect.top, st.hint_surface->width(), st.hint_surface->height(),
+                   st.hint_surface->dc(), 0, 0, SRCCOPY);
+        }
+        SelectClipRgn(dc, nullptr);
+        if (st.magnifier) {
+            BitBlt(dc, m.left, m.top, st.magnifier->width(), st.magnifier->height(), st.magnifier->dc(), 0, 0, SRCCOPY);
+        }
+    }
+    EndPaint(window, &ps);
+}
+
+void on_key(WPARAM key) {
+    const std::int32_t step = GetKeyState(VK_SHIFT) < 0 ? 10 : 1;
+    switch (key) {
+    case VK_RETURN:
+    case VK_SPACE: picker_confirm(); break;
+    case VK_ESCAPE: picker_finish(PickResult{}); break;
+    case VK_LEFT: nudge_cursor(-step, 0); break;
+    case VK_UP: nudge_cursor(0, -step); break;
+    case VK_RIGHT: nudge_cursor(step, 0); break;
+    case VK_DOWN: nudge_cursor(0, step); break;
+    case VK_ADD:
+    case VK_OEM_PLUS: picker_zoom_step(1); break;
+    case VK_SUBTRACT:
+    case VK_OEM_MINUS: picker_zoom_step(-1); break;
+    default: break;  // swallowed
+    }
+}
+
+LRESULT CALLBACK picker_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) noexcept {
+    const std::int32_t x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+    switch (message) {
+    case WM_ACTIVATE:
+        if (LOWORD(wparam) == WA_INACTIVE) picker_finish(PickResult{});
+        return 0;
+    case WM_PAINT: paint(window); return 0;
+    case WM_CLOSE: picker_finish(PickResult{}); return 0;
+    case WM_ERASEBKGND: return 1;
+    case WM_KEYDOWN: on_key(wparam); return 0;
+    case WM_MOUSEMOVE: picker_refresh(x, y); return 0;
+    case WM_LBUTTONDOWN:
+        set_button_flag(true, true);
+        SetCapture(window);
+        return 0;
+    case WM_LBUTTONUP:
+        if (set_button_flag(true, false)) {
+            picker_refresh(x, y);
+            picker_confirm();
+        }
+        return 0;
+    case WM_RBUTTONDOWN: set_button_flag(false, true); return 0;
+    case WM_RBUTTONUP:
+        if (set_button_flag(false, false)) picker_finish(PickResult{});
+        return 0;
+    case WM_MOUSEWHEEL: picker_zoom_step(GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? 1 : -1); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
+    }
+}
+
+void cancel_start(PickHost& host, const PickRequest& request) {
+    on_pick_result(host, PickResult{}, request.was_visible, request.hidden);
+}
+
+}  // namespace
+
+DibSurface::DibSurface(HDC dc, HBITMAP bitmap, HGDIOBJ old_object, std::uint32_t* pixels, std::int32_t width,
+                       std::int32_t height) noexcept
+    : dc_(dc), bitmap_(bitmap), old_object_(old_object), pixels_(pixels), width_(width), height_(height) {}
+
+DibSurface::DibSurface(DibSurface&& other) noexcept
+    : dc_(std::exchange(other.dc_, nullptr)),
+      bitmap_(std::exchange(other.bitmap_, nullptr)),
+      old_object_(std::exchange(other.old_object_, nullptr)),
+      pixels_(std::exchange(other.pixels_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)) {}
+
+DibSurface& DibSurface::operator=(DibSurface&& other) noexcept {
+    if (this != &other) {
+        release();
+        dc_ = std::exchange(other.dc_, nullptr);
+        bitmap_ = std::exchange(other.bitmap_, nullptr);
+        old_object_ = std::exchange(other.old_object_, nullptr);
+        pixels_ = std::exchange(other.pixels_, nullptr);
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+    }
+    return *this;
+}
+
+DibSurface::~DibSurface() { release(); }
+
+void DibSurface::release() noexcept {
+    if (!dc_) return;
+    SelectObject(dc_, old_object_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+    g_gdi_objects -= 2;
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    pixels_ = nullptr;
+}
+
+std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h) {
+    const HDC screen = GetDC(nullptr);
+    const HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    if (!dc) return std::nullopt;
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;  // top-down rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap || !bits) {
+        if (bitmap) DeleteObject(bitmap);
+        DeleteDC(dc);
+        return std::nullopt;
+    }
+    g_gdi_objects += 2;
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    return DibSurface(dc, bitmap, old, static_cast<std::uint32_t*>(bits), w, h);
+}
+
+bool is_picking() { return g_state.has_value(); }
+
+bool pick_in_progress() { return g_starting || is_picking(); }
+
+void start_pick(const std::shared_ptr<PickHost>& host) {
+    if (!host || pick_in_progress()) return;
+    PickRequest request{host, false, false};
+    if (host->window_visible()) {
+        const HWND main = host->main_hwnd();
+        const bool visible = main ? IsWindowVisible(main) != 0 : true;
+        if (host->settings().picker.hide_window && visible) {
+            if (host->main_window_exists()) {
+                host->remember_window_geometry();
+                if (const HWND hwnd = host->main_hwnd()) set_transitions_disabled(hwnd, TRUE);
+                host->hide_main_window();
+            }
+            request.hidden = true;
+            request.was_visible = true;
+        } else {
+            request.was_visible = visible;
+        }
+    }
+    g_starting = true;
+    const auto delay = request.hidden ? 16ms : 0ms;
+    if (!host->single_shot(delay, [request] { open_picker_overlay(request); })) {
+        // Without a timer the window hidden above would never come back.
+        g_starting = false;
+        cancel_start(*host, request);
+    }
+}
+
+void open_picker_overlay(PickRequest request) {
+    if (request.hidden) {
+        DwmFlush();
+        DwmFlush();
+    }
+    const std::shared_ptr<PickHost> host = request.host.lock();
+    if (!host) {
+        g_starting = false;
+        return;
+    }
+    const Settings& settings = host->settings();
+    const std::uint32_t spot_size = settings.picker.spot_size;
+    const std::uint32_t zoom_setting = settings.picker.zoom;
+    const bool hex_upper = settings.format.hex_upper, hex_hash = settings.format.hex_hash;
+    std::string hint_text = host->hint_text();
+    const std::string family = host->ui_font_family();
+    auto post = host->post;
+    std::function<void(PickResult)> completion = [request](PickResult result) { pick_completion(request, result); };
+    g_starting = false;
+
+    if (is_picking()) return cancel_start(*host, request);
+    const std::int32_t ox = GetSystemMetrics(SM_XVIRTUALSCREEN), oy = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const std::int32_t width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    std::optional<DibSurface> capture;
+    if (!g_faults.capture) capture = create_dib(width, height);
+    if (!capture) return cancel_start(*host, request);
+    {
+        const HDC screen = GetDC(nullptr);
+        BitBlt(capture->dc(), 0, 0, width, height, screen, ox, oy, SRCCOPY | CAPTUREBLT);
+        ReleaseDC(nullptr, screen);
+        GdiFlush();
+    }
+
+    const HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = picker_wnd_proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_CROSS);
+    wc.lpszClassName = CLASS_NAME;
+    RegisterClassExW(&wc);  // already registered by an earlier pick: fine
+    const HWND window =
+        g_faults.window ? nullptr
+                        : CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME, L"Shadeloom Picker", WS_POPUP,
+                                          ox, oy, width, height, nullptr, nullptr, instance, nullptr);
+    if (!window) return cancel_start(*host, request);
+    set_transitions_disabled(window, TRUE);
+
+    POINT cursor{0, 0};
+    GetCursorPos(&cursor);
+    PickerState st{.magnifier = std::nullopt,
+                   .hint_surface = std::nullopt,
+                   .hint_text = std::move(hint_text),
+                   .spot_size = spot_size,
+                   .zoom_setting = zoom_setting,
+                   .hex_upper = hex_upper,
+                   .hex_hash = hex_hash,
+                   .overlay_window = window,
+                   .origin_x = ox,
+                   .origin_y = oy,
+                   .capture = std::move(*capture),
+                   .monitors = monitor_rects(ox, oy),
+                   .hint_rect = {0, 0, 0, 0},
+                   .renderer = {},
+                   .text = std::make_unique<GdiText>(family),
+                   .cursor_x = cursor.x - ox,
+                   .cursor_y = cursor.y - oy,
+                   .magnifier_rect = {0, 0, 0, 0},
+                   .zoom_index = start_zoom_index(zoom_setting),
+                   .completion = std::move(completion),
+                   .post = std::move(post),
+                   .left_down = false,
+                   .right_down = false};
+    // The bubble comes first, at the cursor monitor's scale, so that the
+    // magnifier's shadows can be mixed over it.
+    st.renderer.set_scale(monitor_in_capture(st).scale);
+    if (!st.hint_text.empty()) render_bubble(st);
+    st.magnifier_rect = draw_magnifier(st);
+
+    // GCC 12 sees an uninitialised std::function in the moved-from optional.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+    g_state.reset();
+    g_state.emplace(std::move(st));
+#pragma GCC diagnostic pop
+    check_unborrowed();
+    ShowWindow(window, SW_SHOW);
+    SetForegroundWindow(window);
+    SetFocus(window);
+    UpdateWindow(window);
+}
+
+void picker_finish(PickResult result) {
+    if (!g_state) return;
+    check_unborrowed();
+    // Out of the cell first: DestroyWindow sends WA_INACTIVE and
+    // WM_CAPTURECHANGED, which must find no pick open.
+    std::optional<PickerState> st = std::move(g_state);
+    g_state.reset();
+    ReleaseCapture();
+    DestroyWindow(st->overlay_window);
+    std::function<void(PickResult)> completion = std::move(st->completion);
+    auto post = std::move(st->post);
+    st.reset();
+    if (completion) {
+        g_completion.reset();  // a callable still waiting is dropped unrun
+        g_completion.emplace(PickerCompletion{std::move(completion), result});
+        if (post) post([] { deliver_pick_result(); });
+    }
+}
+
+void deliver_pick_result() {
+    if (!g_completion) return;
+    PickerCompletion c = std::move(*g_completion);
+    g_completion.reset();
+    c.callback(c.result);
+}
+
+void on_pick_result(PickHost& host, PickResult result, bool was_visible, bool hidden) {
+    if (result.picked) {
+        if (host.main_window_exists()) {
+            push_history(host.history(), hex_string(result.color, true, true), host.settings().history_max);
+            host.refresh_library_lists();
+        }
+        host.set_color(result.color, false);
+        const Settings& settings = host.settings();
+        const std::string id = settings.picker.copy_format;
+        const std::string value = format_color(result.color, id, settings.format);
+        if (settings.picker.auto_copy) host.copy_with_toast(id, value);
+    }
+    if (hidden) {
+        host.show_main_window();
+        if (const HWND main = host.main_hwnd()) {
+            host.single_shot(300ms, [main] { reenable_transitions(main); });
+        }
+    } else if (was_visible) {
+        if (const HWND main = host.main_hwnd()) host.bring_to_front(main);
+    }
+}
+
+void reenable_transitions(HWND window) { set_transitions_disabled(window, FALSE); }
+
+MonitorAt monitor_at(std::int32_t x, std::int32_t y) {
+    const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    MonitorAt out{PixRect{0, 0, 0, 0}, 1.0};
+    if (GetMonitorInfoW(monitor, &info)) {
+        out.rect = PixRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+    }
+    UINT dpi_x = 96, dpi_y = 96;
+    if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y))) out.scale = dpi_x / 96.0;
+    return out;
+}
+
+namespace picker_detail {
+
+Faults& faults() { return g_faults; }
+std::int64_t live_gdi_objects() { return g_gdi_objects; }
+HWND overlay_window() { return g_state ? g_state->overlay_window : nullptr; }
+PixRect magnifier_rect() { return g_state ? g_state->magnifier_rect : PixRect{0, 0, 0, 0}; }
+PixRect hint_rect() { return g_state ? g_state->hint_rect : PixRect{0, 0, 0, 0}; }
+std::uint32_t zoom_index() { return g_state ? g_state->zoom_index : 0; }
+double magnifier_scale() { return g_state ? g_state->renderer.scale() : 0; }
+
+GdiText::GdiText(std::string family) : family_(widen(family.empty() ? std::string("Segoe UI") : family)) {
+    painter_.measure = [this](std::string_view text, std::int32_t px, std::int32_t weight) {
+        return target_ ? text_extent(target_, font_for(px, weight), text) : TextExtent{0, 0};
+    };
+    painter_.draw = [this](PixelBuffer, std::int32_t x, std::int32_t top, std::uint32_t rgb, std::string_view text,
+                           std::int32_t px, std::int32_t weight) {
+        if (target_) draw_text(target_, font_for(px, weight), rgb, x, top, text);
+    };
+}
+
+GdiText::~GdiText() {
+    for (Font& f : fonts_) delete_font(f.font);
+}
+
+HFONT GdiText::font_for(std::int32_t px, std::int32_t weight) {
+    // One slot per weight: a scale change remakes both.
+    Font& slot = fonts_[weight == HEX_TEXT_WEIGHT ? 0 : 1];
+    if (!slot.font || slot.px != px || slot.weight != weight) {
+        delete_font(slot.font);
+        slot.font = create_ui_font(px, weight, family_);
+        slot.px = px;
+        slot.weight = weight;
+    }
+    return slot.font;
+}
+
+}  // namespace picker_detail
+
+}  // namespace shadeloom

@@ -1,0 +1,34 @@
+#include <doctest/doctest.h>
+
+#include "wine_harness.hpp"
+
+using namespace shadeloom;
+using namespace shadeloom::test;
+
+// Run in a prefix at LogPixels 144: every monitor has scale 1.5.
+TEST_CASE("a pick at 150 %") {
+    Harness h;
+    h.settings.picker.hide_window = false;
+    REQUIRE(monitor_at(960, 540).scale == doctest::Approx(1.5));
+    SetCursorPos(700 + h.origin_x, 700 + h.origin_y);
+    start_pick(h.host);
+    REQUIRE(h.fire_timer());
+    REQUIRE(is_picking());
+    CHECK(picker_detail::magnifier_scale() == 1.5);
+    const PixRect mag = picker_detail::magnifier_rect();
+    CHECK(mag == place_magnifier(magnifier_layout(1.5), PixRect{0, 0, 1920, 1080}, 700, 700));
+    CHECK(mag.right - mag.left == 300);  // a 264 px lens with 18 px padding
+    CHECK(mag.bottom - mag.top == 357);
+    const PixRect bubble = picker_detail::hint_rect();
+    CHECK(bubble.top == 27);
+    CHECK(std::abs(bubble.left + bubble.right - 1920) <= 1);
+    pump_for(100);
+    const Screenshot s = screenshot(h, "screen-dpi150");
+    // The centre cell (factor 10) holds the cursor's pixel: c0 = 18 + 132.
+    CHECK(s.at(mag.left + 150 - 1, mag.top + 150 - 1) == screen_pattern(700, 700));
+    h.log.clear();
+    SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
+    h.run_posts();
+    REQUIRE(h.log.size() >= 2);
+    CHECK(h.log[1] == "set_color " + hex_string(to_rgb(pattern_color(700, 700)), true, true));
+}

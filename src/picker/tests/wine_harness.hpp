@@ -1,0 +1,290 @@
+#pragma once
+// A stand-in for the application core around real picks under Wine: a fake
+// PickHost that records its calls, virtual timers and posts, a full-screen
+// pattern window whose colours encode their coordinates, and a small test
+// "main window".
+
+#include <windows.h>
+
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <stb/stb_image_write.h>
+
+#include "color/color.hpp"
+#include "picker/detail/testing.hpp"
+#include "picker/picker.hpp"
+#include "settings/settings.hpp"
+
+namespace shadeloom::test {
+
+// Capture coordinates in a colour: red and green the low bytes, blue the
+// high nibbles of x and y.
+inline std::uint32_t pattern_color(std::int32_t x, std::int32_t y) {
+    return std::uint32_t(x & 0xFF) << 16 | std::uint32_t(y & 0xFF) << 8 | std::uint32_t((x >> 8) & 0xF) |
+           std::uint32_t((y >> 8) & 0xF) << 4;
+}
+
+// A 1-pixel black and white checkerboard, for averaging tests.
+inline constexpr RECT CHECKER{1500, 600, 1600, 700};
+
+inline std::uint32_t screen_pattern(std::int32_t x, std::int32_t y) {
+    if (x >= CHECKER.left && x < CHECKER.right && y >= CHECKER.top && y < CHECKER.bottom) {
+        return ((x + y) & 1) ? 0xFFFFFF : 0x000000;
+    }
+    return pattern_color(x, y);
+}
+
+inline Rgb to_rgb(std::uint32_t c) {
+    return Rgb{static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c)};
+}
+
+// Runs messages until done() or the time is up (real input and X events
+// arrive asynchronously).
+inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
+    const DWORD start = GetTickCount();
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        if (GetTickCount() - start > static_cast<DWORD>(timeout_ms)) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+inline void pump_for(int ms) {
+    pump_until([] { return false; }, ms);
+}
+
+class Harness {
+public:
+    Settings settings = default_settings();
+    std::vector<std::string> history;
+    std::vector<std::string> log;
+    std::string hint = "Click or press Enter to pick";
+    bool window_visible = true;
+    bool main_exists = true;
+    bool timers_work = true;
+    bool posts_work = true;
+    struct Timer {
+        std::chrono::milliseconds delay;
+        std::function<void()> body;
+    };
+    std::deque<Timer> timers;
+    std::deque<std::function<void()>> posts;
+    std::shared_ptr<PickHost> host;
+    HWND main = nullptr;
+    HWND pattern = nullptr;
+    std::int32_t origin_x = 0, origin_y = 0, width = 0, height = 0;
+
+    Harness() {
+        settings.picker.copy_format = "hex";
+        origin_x = GetSystemMetrics(SM_XVIRTUALSCREEN);
+        origin_y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+        width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
+        height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+        create_windows();
+        host = make_host();
+    }
+    ~Harness() {
+        // Leave no start pending and no pick open for the next test.
+        picker_finish(PickResult{});
+        while (fire_timer()) picker_finish(PickResult{});
+        deliver_pick_result();
+        if (main) DestroyWindow(main);
+        if (pattern) DestroyWindow(pattern);
+        pump_for(20);
+    }
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    std::shared_ptr<PickHost> make_host() {
+        auto h = std::make_shared<PickHost>();
+        h->window_visible = [this] { return window_visible; };
+        h->main_hwnd = [this] { return main; };
+        h->main_window_exists = [this] { return main_exists; };
+        h->settings = [this]() -> const Settings& { return settings; };
+        h->history = [this]() -> std::vector<std::string>& { return history; };
+        h->hint_text = [this] { return hint; };
+        h->ui_font_family = [] { return std::string("Segoe UI"); };
+        h->remember_window_geometry = [this] { log.push_back("remember"); };
+        h->hide_main_window = [this] {
+            log.push_back("hide");
+            ShowWindow(main, SW_HIDE);
+            window_visible = false;
+        };
+        h->show_main_window = [this] {
+            log.push_back("show");
+            ShowWindow(main, SW_SHOW);
+            window_visible = true;
+        };
+        h->bring_to_front = [this](HWND w) {
+            log.push_back(w == main ? "front" : "front?");
+            SetForegroundWindow(w);
+        };
+        h->refresh_library_lists = [this] { log.push_back("refresh"); };
+        h->set_color = [this](Rgb c, bool keep) {
+            log.push_back("set_color " + hex_string(c, true, true) + (keep ? " keep" : ""));
+        };
+        h->copy_with_toast = [this](std::string_view id, std::string_view text) {
+            log.push_back("copy " + std::string(id) + " " + std::string(text));
+        };
+        h->single_shot = [this](std::chrono::milliseconds d, std::function<void()> body) {
+            if (!timers_work) return false;
+            log.push_back("timer " + std::to_string(d.count()));
+            timers.push_back(Timer{d, std::move(body)});
+            return true;
+        };
+        h->post = [this](std::function<void()> body) {
+            if (!posts_work) return false;
+            posts.push_back(std::move(body));
+            return true;
+        };
+        return h;
+    }
+
+    // Fires the oldest pending timer (virtual time).
+    bool fire_timer() {
+        if (timers.empty()) return false;
+        Timer t = std::move(timers.front());
+        timers.pop_front();
+        t.body();
+        return true;
+    }
+    void run_posts() {
+        while (!posts.empty()) {
+            auto p = std::move(posts.front());
+            posts.pop_front();
+            p();
+        }
+    }
+    std::string joined_log() const {
+        std::string s;
+        for (const std::string& e : log) s += (s.empty() ? "" : ", ") + e;
+        return s;
+    }
+
+    // The main window: a small solid window over the pattern, in front.
+    static constexpr std::uint32_t MAIN_COLOR = 0x3C8C5A;
+    static constexpr RECT MAIN_RECT{400, 300, 800, 600};
+
+    void show_main() {
+        ShowWindow(main, SW_SHOW);
+        SetForegroundWindow(main);
+        window_visible = true;
+        pump_for(30);
+    }
+    void hide_main_to_tray() {
+        ShowWindow(main, SW_HIDE);
+        window_visible = false;
+        pump_for(30);
+    }
+
+private:
+    static LRESULT CALLBACK pattern_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_PAINT) {
+            auto* self = reinterpret_cast<Harness*>(GetWindowLongPtrW(w, GWLP_USERDATA));
+            PAINTSTRUCT ps;
+            const HDC dc = BeginPaint(w, &ps);
+            if (self) self->paint_pattern(dc);
+            EndPaint(w, &ps);
+            return 0;
+        }
+        if (m == WM_ERASEBKGND) return 1;
+        return DefWindowProcW(w, m, wp, lp);
+    }
+    static LRESULT CALLBACK main_proc(HWND w, UINT m, WPARAM wp, LPARAM lp) {
+        if (m == WM_PAINT) {
+            PAINTSTRUCT ps;
+            const HDC dc = BeginPaint(w, &ps);
+            const HBRUSH b = CreateSolidBrush(RGB((MAIN_COLOR >> 16) & 0xFF, (MAIN_COLOR >> 8) & 0xFF, MAIN_COLOR & 0xFF));
+            FillRect(dc, &ps.rcPaint, b);
+            DeleteObject(b);
+            EndPaint(w, &ps);
+            return 0;
+        }
+        return DefWindowProcW(w, m, wp, lp);
+    }
+
+    std::vector<std::uint32_t> pattern_pixels;
+
+    void paint_pattern(HDC dc) {
+        BITMAPINFO bi{};
+        bi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+        bi.bmiHeader.biWidth = width;
+        bi.bmiHeader.biHeight = -height;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        bi.bmiHeader.biCompression = BI_RGB;
+        SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(width), static_cast<DWORD>(height), 0, 0, 0,
+                          static_cast<UINT>(height), pattern_pixels.data(), &bi, DIB_RGB_COLORS);
+    }
+
+    void create_windows() {
+        pattern_pixels.resize(static_cast<std::size_t>(width) * height);
+        for (std::int32_t y = 0; y < height; ++y) {
+            for (std::int32_t x = 0; x < width; ++x) pattern_pixels[static_cast<std::size_t>(y) * width + x] = screen_pattern(x, y);
+        }
+        const HINSTANCE inst = GetModuleHandleW(nullptr);
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = pattern_proc;
+        wc.hInstance = inst;
+        wc.lpszClassName = L"Shadeloom.Test.Pattern";
+        wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        RegisterClassW(&wc);
+        wc.lpfnWndProc = main_proc;
+        wc.lpszClassName = L"Shadeloom.Test.Main";
+        RegisterClassW(&wc);
+        pattern = CreateWindowExW(WS_EX_TOOLWINDOW, L"Shadeloom.Test.Pattern", L"pattern", WS_POPUP, origin_x, origin_y,
+                                  width, height, nullptr, nullptr, inst, nullptr);
+        SetWindowLongPtrW(pattern, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(pattern, SW_SHOWNOACTIVATE);
+        UpdateWindow(pattern);
+        main = CreateWindowExW(0, L"Shadeloom.Test.Main", L"main", WS_POPUP, MAIN_RECT.left + origin_x,
+                               MAIN_RECT.top + origin_y, MAIN_RECT.right - MAIN_RECT.left,
+                               MAIN_RECT.bottom - MAIN_RECT.top, nullptr, nullptr, inst, nullptr);
+        show_main();
+    }
+};
+
+// What the X display shows now, through the screen DC (capture coordinates).
+struct Screenshot {
+    std::int32_t w = 0, h = 0;
+    std::vector<std::uint32_t> px;
+    std::uint32_t at(std::int32_t x, std::int32_t y) const { return px[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; }
+};
+
+inline Screenshot screenshot(const Harness& h, const std::string& name) {
+    Screenshot s;
+    s.w = h.width;
+    s.h = h.height;
+    std::optional<DibSurface> dib = create_dib(s.w, s.h);
+    REQUIRE(dib);
+    const HDC screen = GetDC(nullptr);
+    BitBlt(dib->dc(), 0, 0, s.w, s.h, screen, h.origin_x, h.origin_y, SRCCOPY);
+    ReleaseDC(nullptr, screen);
+    GdiFlush();
+    s.px.assign(dib->pixels(), dib->pixels() + static_cast<std::size_t>(s.w) * s.h);
+    std::vector<unsigned char> rgb;
+    rgb.reserve(s.px.size() * 3);
+    for (std::uint32_t p : s.px) {
+        rgb.push_back(static_cast<unsigned char>(p >> 16));
+        rgb.push_back(static_cast<unsigned char>(p >> 8));
+        rgb.push_back(static_cast<unsigned char>(p));
+    }
+    std::filesystem::create_directories(OUT_DIR);
+    stbi_write_png((std::string(OUT_DIR) + "/" + name + ".png").c_str(), s.w, s.h, 3, rgb.data(), s.w * 3);
+    return s;
+}
+
+}  // namespace shadeloom::test

@@ -1,0 +1,222 @@
+#include "toolkit/elements/element.hpp"
+
+#include <algorithm>
+
+#include "toolkit/elements/detail/tree_state.hpp"
+
+namespace toolkit {
+namespace {
+thread_local Element* pending_parent = nullptr;
+
+LayoutInfo stack_of_children(const Element& e, Orientation o) {
+    LayoutInfo info{0, 0, UNBOUNDED, 1};
+    for (Element* c : e.expanded_children()) {
+        const LayoutInfo ci = c->layout_info(o);
+        info.min = std::max(info.min, ci.min);
+        info.preferred = std::max(info.preferred, ci.preferred);
+    }
+    return info;
+}
+}  // namespace
+
+namespace detail {
+thread_local std::vector<Element*> paint_candidates;
+
+void PaintNode::on_marked() {
+    if (!element_.dying()) paint_candidates.push_back(&element_);
+}
+void PaintNode::evaluate() {
+    if (TreeHost* w = element_.host()) w->damage_element(element_);
+}
+}  // namespace detail
+
+Element::PendingParent::PendingParent(Element* p) : previous_(pending_parent) { pending_parent = p; }
+Element::PendingParent::~PendingParent() { pending_parent = previous_; }
+
+Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
+    x = [this] { return default_geometry(0); };
+    y = [this] { return default_geometry(1); };
+    width = [this] { return default_geometry(2); };
+    height = [this] { return default_geometry(3); };
+    auto combine = [this](Orientation o) {
+        LayoutInfo info = implicit_layout_info(o);
+        const bool h = o == Orientation::horizontal;
+        const float mn = h ? min_width() : min_height();
+        const float pr = h ? preferred_width() : preferred_height();
+        const float mx = h ? max_width() : max_height();
+        const float st = h ? horizontal_stretch() : vertical_stretch();
+        if (!std::isnan(mn)) info.min = mn;
+        if (!std::isnan(mx)) info.max = mx;
+        if (!std::isnan(pr)) info.preferred = pr;
+        if (!std::isnan(st)) info.stretch = st;
+        info.min = std::max(info.min, 0.0f);
+        if (info.max < info.min) info.max = info.min;
+        info.preferred = std::clamp(info.preferred, info.min, info.max);
+        return info;
+    };
+    h_info_ = [combine] { return combine(Orientation::horizontal); };
+    v_info_ = [combine] { return combine(Orientation::vertical); };
+}
+
+Element::~Element() {
+    dying_ = true;
+    if (TreeHost* w = host()) w->element_destroyed(*this);
+    children_.clear();
+    // Last: destroying children and members may mark this element's paint record.
+    std::erase(detail::paint_candidates, this);
+}
+
+void Element::fixed_width(float w) {
+    min_width = w;
+    preferred_width = w;
+    max_width = w;
+}
+void Element::fixed_height(float h) {
+    min_height = h;
+    preferred_height = h;
+    max_height = h;
+}
+
+void Element::adopt(std::unique_ptr<Element> child) {
+    child->parent_ = this;
+    children_.push_back(std::move(child));
+    children_revision_ = children_revision_() + 1;
+}
+
+void Element::remove_child(Element& child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.get() == &child; });
+    if (it == children_.end()) return;
+    auto owned = std::move(*it);
+    children_.erase(it);
+    children_revision_ = children_revision_() + 1;
+    owned.reset();
+}
+
+void Element::clear_children() {
+    if (children_.empty()) return;
+    auto old = std::move(children_);
+    children_.clear();
+    children_revision_ = children_revision_() + 1;
+    old.clear();
+}
+
+Element* Element::layout_parent() const {
+    Element* p = parent_;
+    while (p && p->is_place()) p = p->parent_;
+    return p;
+}
+
+const std::vector<std::unique_ptr<Element>>& Element::children() const {
+    children_revision_.get();
+    return children_;
+}
+
+std::vector<Element*> Element::expanded_children() const {
+    std::vector<Element*> out;
+    out.reserve(children_.size());
+    children_revision_.get();
+    for (const auto& c : children_) {
+        if (c->is_place()) {
+            auto inner = c->expanded_children();
+            out.insert(out.end(), inner.begin(), inner.end());
+        } else {
+            out.push_back(c.get());
+        }
+    }
+    return out;
+}
+
+TreeHost* Element::host() const {
+    const Element* e = this;
+    while (e->parent_) e = e->parent_;
+    return e->host_;
+}
+
+LayoutInfo Element::layout_info(Orientation o) const {
+    return o == Orientation::horizontal ? h_info_.get() : v_info_.get();
+}
+
+LayoutInfo Element::implicit_layout_info(Orientation o) const { return stack_of_children(*this, o); }
+
+std::pair<float, float> Element::slot_of(const Element& child, Orientation o) const {
+    const bool h = o == Orientation::horizontal;
+    const bool own_size = child.sizes_to_content() || !std::isnan(h ? child.preferred_width() : child.preferred_height());
+    if (own_size) return {0.0f, child.layout_info(o).preferred};
+    return {0.0f, h ? width() : height()};
+}
+
+float Element::default_geometry(int which) const {
+    Element* lp = layout_parent();
+    if (!lp) return 0;
+    if (is_place()) return which < 2 ? 0.0f : (which == 2 ? lp->width() : lp->height());
+    const auto slot = lp->slot_of(*this, which % 2 == 0 ? Orientation::horizontal : Orientation::vertical);
+    return which < 2 ? slot.first : slot.second;
+}
+
+Rect Element::visual_bounds() const { return {0, 0, width(), height()}; }
+
+EventResult Element::handle_pointer(const PointerEvent&) { return EventResult::reject; }
+
+void Element::focus() {
+    if (TreeHost* w = host()) w->set_focus(this);
+}
+
+Accessibility& Element::accessible() {
+    if (!accessibility_) {
+        accessibility_ = std::make_unique<Accessibility>();
+        init_accessibility(*accessibility_);
+    }
+    return *accessibility_;
+}
+
+namespace {
+Accessibility& acc(const Element& e) { return const_cast<Element&>(e).accessible(); }
+}  // namespace
+
+AccessibleRole Element::accessible_role() const { return acc(*this).role(); }
+std::string Element::accessible_label() const { return acc(*this).label(); }
+std::string Element::accessible_value() const { return acc(*this).value(); }
+bool Element::accessible_enabled() const { return acc(*this).enabled(); }
+bool Element::accessible_expandable() const { return acc(*this).expandable(); }
+bool Element::accessible_expanded() const { return acc(*this).expanded(); }
+bool Element::accessible_read_only() const { return acc(*this).read_only(); }
+std::string Element::accessible_placeholder() const { return acc(*this).placeholder(); }
+
+bool Element::supports(AccessibleAction action) const {
+    const Accessibility& a = acc(*this);
+    switch (action) {
+        case AccessibleAction::expand: return a.expand.has_handler();
+        case AccessibleAction::set_value: return a.set_value.has_handler();
+        case AccessibleAction::set_selection: return a.set_selection.has_handler();
+    }
+    return false;
+}
+
+bool Element::accessible_action(AccessibleAction action, std::string_view text, int start, int end) {
+    if (!supports(action)) return false;
+    Accessibility& a = accessible();
+    switch (action) {
+        case AccessibleAction::expand: a.expand(); break;
+        case AccessibleAction::set_value: a.set_value(std::string(text)); break;
+        case AccessibleAction::set_selection: a.set_selection(start, end); break;
+    }
+    return true;
+}
+
+Point Element::window_position() const {
+    Point p{x(), y()};
+    for (const Element* a = parent_; a; a = a->parent_) {
+        const Point off = a->children_offset();
+        p.x += a->x() + off.x;
+        p.y += a->y() + off.y;
+    }
+    return p;
+}
+
+bool Element::visible_in_window() const {
+    for (const Element* e = this; e; e = e->parent_)
+        if (!e->visible()) return false;
+    return host() != nullptr;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,246 @@
+#pragma once
+// Element: the node of a window's retained tree.
+//
+// A component is an Element subclass whose constructor builds its children once
+// with add<T>(); every dynamic attribute is a Property, usually bound to a lambda.
+// Geometry (x, y, width, height) is relative to the parent: a value, a binding,
+// or, by default, the slot the parent's layout assigns (else 0, 0 and the
+// parent's size, or the element's natural size for text and images).
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/core/callback.hpp"
+#include "toolkit/core/property.hpp"
+#include "toolkit/core/reactive.hpp"
+#include "toolkit/input/events.hpp"
+#include "toolkit/elements/painter.hpp"
+#include "toolkit/render/geometry.hpp"
+
+namespace toolkit {
+
+class Painter;
+class Element;
+
+// What elements need from the window that holds them (implemented by Window).
+class TreeHost {
+public:
+    virtual void damage_element(Element& e) = 0;
+    virtual void element_destroyed(Element& e) = 0;
+    virtual void request_update() = 0;
+    virtual void set_focus(Element* e) = 0;
+    virtual Element* focused() const = 0;
+    // The window's default font (read reactively).
+    virtual FontSpec default_font() const = 0;
+    virtual std::optional<std::string> clipboard_text() = 0;
+    virtual void set_clipboard_text(std::string_view utf8) = 0;
+
+protected:
+    ~TreeHost() = default;
+};
+
+inline constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
+inline constexpr float UNSET = std::numeric_limits<float>::quiet_NaN();
+
+enum class Orientation : std::uint8_t { horizontal, vertical };
+
+// A layout cell's constraints along one axis.
+struct LayoutInfo {
+    float min = 0, preferred = 0, max = UNBOUNDED, stretch = 1;
+    friend bool operator==(const LayoutInfo&, const LayoutInfo&) = default;
+};
+
+// What an element tells assistive technology.
+enum class AccessibleRole : std::uint8_t { none, text, image, text_input, combo_box };
+enum class AccessibleAction : std::uint8_t { expand, set_value, set_selection };
+
+struct Accessibility {
+    Property<AccessibleRole> role{AccessibleRole::none};
+    Property<std::string> label, value, placeholder;
+    Property<bool> enabled{true}, expandable{false}, expanded{false}, read_only{false};
+    Callback<void()> expand;
+    Callback<void(std::string)> set_value;
+    Callback<void(int, int)> set_selection;
+};
+
+namespace detail {
+// Records what painting an element read; a change marks the element damaged.
+class PaintNode final : public Node {
+public:
+    explicit PaintNode(Element& e) : element_(e) {}
+    // Runs the painting `f`, recording what it reads.
+    template <class F>
+    void record(F&& f) {
+        evaluate_tracked(std::forward<F>(f));
+        set_clean();
+    }
+    // Evaluates a pending mark: when a source really changed, the element is damaged.
+    void settle() { refresh(); }
+
+private:
+    void on_marked() override;
+    void evaluate() override;
+    Element& element_;
+};
+}  // namespace detail
+
+class Element {
+public:
+    Element();
+    virtual ~Element();
+    Element(const Element&) = delete;
+    Element& operator=(const Element&) = delete;
+
+    Property<float> x, y, width, height;
+    // Invisible elements are not drawn and take no input; layouts keep their cells.
+    Property<bool> visible{true};
+
+    // Cell constraints in a parent layout; UNSET takes the element's own.
+    Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
+    Property<float> min_height{UNSET}, preferred_height{UNSET}, max_height{UNSET};
+    Property<float> horizontal_stretch{UNSET}, vertical_stretch{UNSET};
+    // Fixes the cell's size along an axis (minimum = preferred = maximum).
+    void fixed_width(float w);
+    void fixed_height(float h);
+    template <BindingFor<float> F>
+    void fixed_width(F f) {
+        min_width = f;
+        preferred_width = f;
+        max_width = f;
+    }
+    template <BindingFor<float> F>
+    void fixed_height(F f) {
+        min_height = f;
+        preferred_height = f;
+        max_height = f;
+    }
+
+    // Creates a child drawn after the existing ones (so above them).
+    template <class E, class... Args>
+    E& add(Args&&... args) {
+        PendingParent pending(this);
+        auto child = std::make_unique<E>(std::forward<Args>(args)...);
+        E& ref = *child;
+        adopt(std::move(child));
+        return ref;
+    }
+    // Removes and destroys a child.
+    void remove_child(Element& child);
+    void clear_children();
+
+    Element* parent() const { return parent_; }
+    // The nearest ancestor that is not a dynamic place (where geometry comes from).
+    Element* layout_parent() const;
+    const std::vector<std::unique_ptr<Element>>& children() const;
+    // The children with dynamic places replaced by their instances, in drawing order.
+    std::vector<Element*> expanded_children() const;
+    // The window this element belongs to (null until it is in one).
+    TreeHost* host() const;
+
+    // Constraints along an axis, explicit ones over the element's own.
+    LayoutInfo layout_info(Orientation o) const;
+    // The element's own constraints (natural size of text, sums of a layout, ...).
+    virtual LayoutInfo implicit_layout_info(Orientation o) const;
+    // True for elements whose default size out of a layout is their natural size.
+    virtual bool sizes_to_content() const { return false; }
+    // For layouts: the slot assigned to `child` along an axis (position, size).
+    virtual std::pair<float, float> slot_of(const Element& child, Orientation o) const;
+    // True for dynamic places (conditionals and repeaters).
+    virtual bool is_place() const { return false; }
+
+    // Draws the element itself, in its own coordinates.
+    virtual void paint(Painter&) {}
+    // Drawing outside the bounds (shadows), as a rectangle in own coordinates.
+    virtual Rect visual_bounds() const;
+    // Clipping applied to the children (set on the painter), if any.
+    virtual bool clips_children() const { return false; }
+    virtual void begin_children(Painter&) {}
+    virtual void end_children(Painter&) {}
+    // Offset of the children's origin (scrolled content).
+    virtual Point children_offset() const { return {}; }
+
+    // Pointer input: elements that take it are hit-tested (touch areas, text inputs).
+    virtual bool accepts_pointer() const { return false; }
+    // `local` is relative to the element. Returns accept when consumed.
+    virtual EventResult handle_pointer(const PointerEvent& local);
+    virtual void set_hovered(bool) {}
+    virtual CursorShape cursor() const { return CursorShape::arrow; }
+    // Scrollable elements take wheel events; scroll_by returns whether it scrolled.
+    virtual bool scrollable() const { return false; }
+    virtual bool scroll_by(Point) { return false; }
+    // Keyboard: focusable elements (text inputs, focus scopes).
+    virtual bool focusable() const { return false; }
+    virtual bool focus_on_press() const { return false; }
+    virtual EventResult handle_key(const KeyEvent&) { return EventResult::reject; }
+    virtual void set_focused(bool) {}
+    // Moves keyboard focus here (works on elements made visible in the same handler).
+    void focus();
+
+    // Accessibility answers, created on first use.
+    Accessibility& accessible();
+    AccessibleRole accessible_role() const;
+    std::string accessible_label() const;
+    std::string accessible_value() const;
+    bool accessible_enabled() const;
+    bool accessible_expandable() const;
+    bool accessible_expanded() const;
+    bool accessible_read_only() const;
+    std::string accessible_placeholder() const;
+    // Performs an action; elements that do not support it ignore it (returns false).
+    bool accessible_action(AccessibleAction action, std::string_view text = {}, int start = 0, int end = 0);
+    bool supports(AccessibleAction action) const;
+
+    // Geometry in window coordinates (sum of ancestor offsets).
+    Point window_position() const;
+    Rect geometry() const { return {x(), y(), width(), height()}; }
+    bool visible_in_window() const;
+
+    // Internal: the paint record and the subtree bounds last painted (window px).
+    detail::PaintNode& paint_node() { return paint_node_; }
+    Rect painted_bounds;
+    bool painted = false;
+    // Internal: the layout slot index assigned by the parent layout's last solve.
+    mutable std::size_t layout_index = 0;
+    // Internal: true while the element is being destroyed.
+    bool dying() const { return dying_; }
+    // Internal: changes when children are added or removed.
+    const Property<int>& children_revision() const { return children_revision_; }
+
+protected:
+    // Called by the window when this element becomes its root.
+    void set_host(TreeHost* h) { host_ = h; }
+    friend class Window;
+
+    // Accessibility defaults of element kinds (text shows its label, ...).
+    virtual void init_accessibility(Accessibility&) {}
+
+private:
+    class PendingParent {
+    public:
+        explicit PendingParent(Element* p);
+        ~PendingParent();
+
+    private:
+        Element* previous_;
+    };
+    void adopt(std::unique_ptr<Element> child);
+    float default_geometry(int which) const;
+
+    Element* parent_ = nullptr;
+    TreeHost* host_ = nullptr;
+    bool dying_ = false;
+    std::vector<std::unique_ptr<Element>> children_;
+    Property<int> children_revision_{0};
+    std::unique_ptr<Accessibility> accessibility_;
+    detail::PaintNode paint_node_{*this};
+    Property<LayoutInfo> h_info_, v_info_;
+};
+
+}  // namespace toolkit

@@ -1,0 +1,60 @@
+#pragma once
+// Box layouts: a row or a column of cells with padding, spacing and alignment.
+//
+// Along its direction a box is as small as the sum of its cells' minima plus
+// spacing and padding, prefers the sum of their (limited) preferred sizes and
+// gives free space to cells in proportion to their stretch; start and center
+// alignment keep cells at their preferred size and pack them. Across, each cell
+// spans the inner extent within its own limits and is centred when it is smaller.
+
+#include <vector>
+
+#include "toolkit/elements/element.hpp"
+
+namespace toolkit {
+
+enum class LayoutAlignment : std::uint8_t { stretch, start, center, end };
+
+// Sizes and positions of cells along one axis (the solver behind the boxes).
+struct AxisSlot {
+    float position = 0, size = 0;
+    friend bool operator==(const AxisSlot&, const AxisSlot&) = default;
+};
+std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
+                                      LayoutAlignment alignment);
+AxisSlot solve_cross_axis(const LayoutInfo& cell, float start, float extent);
+
+class BoxLayout : public Element {
+public:
+    Property<float> padding_left{0}, padding_right{0}, padding_top{0}, padding_bottom{0};
+    Property<float> spacing{0};
+    Property<LayoutAlignment> alignment{LayoutAlignment::stretch};
+    // Sets all four paddings.
+    void padding(float all);
+
+    Orientation orientation() const { return orientation_; }
+    LayoutInfo implicit_layout_info(Orientation o) const override;
+    std::pair<float, float> slot_of(const Element& child, Orientation o) const override;
+
+protected:
+    explicit BoxLayout(Orientation o);
+
+private:
+    std::vector<AxisSlot> solve(Orientation axis) const;
+    Orientation orientation_;
+    Property<std::vector<AxisSlot>> h_slots_, v_slots_;
+};
+
+// Cells left to right.
+class Row : public BoxLayout {
+public:
+    Row() : BoxLayout(Orientation::horizontal) {}
+};
+
+// Cells top to bottom.
+class Column : public BoxLayout {
+public:
+    Column() : BoxLayout(Orientation::vertical) {}
+};
+
+}  // namespace toolkit

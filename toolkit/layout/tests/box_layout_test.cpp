@@ -1,0 +1,200 @@
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/dynamic.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/elements/text.hpp"
+#include "toolkit/layout/box_layout.hpp"
+
+using namespace toolkit;
+
+TEST_CASE("main-axis solving") {
+    struct Case {
+        const char* name;
+        std::vector<LayoutInfo> cells;
+        float extent, spacing;
+        LayoutAlignment alignment;
+        std::vector<AxisSlot> expected;
+    } cases[] = {
+        {"fixed cells and one stretching cell take the rest",
+         {{44, 44, 44, 1}, {60, 100, UNBOUNDED, 1}},
+         200, 12, LayoutAlignment::stretch, {{0, 44}, {56, 144}}},
+        {"free space goes by stretch",
+         {{0, 10, UNBOUNDED, 1}, {0, 10, UNBOUNDED, 3}},
+         100, 0, LayoutAlignment::stretch, {{0, 30}, {30, 70}}},
+        {"a capped cell hands its share on",
+         {{0, 0, 20, 1}, {0, 0, UNBOUNDED, 1}},
+         100, 0, LayoutAlignment::stretch, {{0, 20}, {20, 80}}},
+        {"too little room shrinks towards the minima",
+         {{10, 50, UNBOUNDED, 1}, {10, 50, UNBOUNDED, 1}},
+         60, 0, LayoutAlignment::stretch, {{0, 30}, {30, 30}}},
+        {"start keeps preferred sizes",
+         {{0, 10, UNBOUNDED, 1}, {0, 20, UNBOUNDED, 1}},
+         100, 5, LayoutAlignment::start, {{0, 10}, {15, 20}}},
+        {"center packs in the middle",
+         {{0, 10, UNBOUNDED, 1}, {0, 20, UNBOUNDED, 1}},
+         100, 10, LayoutAlignment::center, {{30, 10}, {50, 20}}},
+    };
+    for (const auto& c : cases) {
+        CAPTURE(c.name);
+        const auto got = solve_main_axis(c.cells, 0, c.extent, c.spacing, c.alignment);
+        REQUIRE(got.size() == c.expected.size());
+        for (std::size_t i = 0; i < got.size(); ++i) {
+            CHECK(got[i].position == doctest::Approx(c.expected[i].position));
+            CHECK(got[i].size == doctest::Approx(c.expected[i].size));
+        }
+    }
+    // Across, a fixed cell narrower than the box is centred.
+    const AxisSlot cross = solve_cross_axis({34, 34, 34, 1}, 8, 100);
+    CHECK(cross.position == doctest::Approx(41));
+    CHECK(cross.size == doctest::Approx(34));
+}
+
+namespace {
+
+// The main window's frame: a root column (title bar, main column) over the window.
+struct Frame {
+    HeadlessPlatform platform;
+    Window window;
+    Column* root_column;
+    Element* title;
+    Column* main;
+    Element *header, *pick, *tabs;
+    Element* page;
+    Column* page_content;
+    Property<bool> settings_open{false};
+    Property<float> preferred_height;
+
+    Frame() {
+        window.min_width = 380;
+        window.max_width = 560;
+        window.min_height = 360;
+        root_column = &window.add<Column>();
+        title = &root_column->add<Element>();
+        title->fixed_height(44);
+        main = &root_column->add<Column>();
+        main->padding_left = 16;
+        main->padding_right = 16;
+        main->padding_bottom = 16;
+        main->spacing = 12;
+        header = &main->add<Element>();
+        header->fixed_height(216);
+        pick = &main->add<Element>();
+        pick->fixed_height(44);
+        tabs = &main->add<Element>();
+        tabs->fixed_height(34);
+        auto& flick = main->add<Flickable>();
+        flick.min_width = 50;
+        flick.min_height = 60;
+        page = &flick;
+        page_content = &flick.add<Column>();
+        preferred_height = [this] {
+            const float content = window.preferred_size().height;
+            return settings_open() ? std::max(content, 720.0f) : content;
+        };
+    }
+};
+
+}  // namespace
+
+TEST_CASE("the main column places its cells at widths 380 and 560") {
+    for (float w : {380.0f, 560.0f}) {
+        Frame f;
+        f.window.set_size({w, 700});
+        CAPTURE(w);
+        struct Cell {
+            Element* e;
+            float y, h;
+        } cells[] = {
+            {f.header, 44, 216},
+            {f.pick, 44 + 228, 44},
+            {f.tabs, 44 + 284, 34},
+            {f.page, 44 + 330, 700 - 44 - 330 - 16},
+        };
+        for (const auto& c : cells) {
+            CHECK(c.e->window_position().x == doctest::Approx(16));
+            CHECK(c.e->window_position().y == doctest::Approx(c.y));
+            CHECK(c.e->width() == doctest::Approx(w - 32));
+            CHECK(c.e->height() == doctest::Approx(c.h));
+        }
+    }
+}
+
+TEST_CASE("the window's preferred height follows the page content through the scroll view") {
+    Frame f;
+    f.window.set_size({400, 600});
+    // An empty page still counts with its minimum of 60.
+    CHECK(f.preferred_height() == doctest::Approx(450));
+    auto& rows = f.page_content->add<Element>();
+    rows.fixed_height(100);
+    CHECK(f.preferred_height() == doctest::Approx(490));
+    f.settings_open = true;
+    CHECK(f.preferred_height() == doctest::Approx(720));
+    rows.fixed_height(400);
+    CHECK(f.preferred_height() == doctest::Approx(790));
+    // The width limits hold whatever is asked.
+    f.window.set_size({1000, 600});
+    CHECK(f.window.root().width() == 560);
+    f.window.set_size({100, 600});
+    CHECK(f.window.root().width() == 380);
+}
+
+TEST_CASE("wrapped text gives its row a height for its width") {
+    HeadlessPlatform platform;
+    Window window;
+    window.default_font_size = 10;  // fixed metrics: 5 px per character, 12.5 px lines
+    auto& col = window.add<Column>();
+    col.alignment = LayoutAlignment::start;  // rows keep their preferred height
+    auto& row = col.add<Row>();
+    row.padding_top = 4;
+    row.padding_bottom = 4;
+    row.spacing = 8;
+    auto& label = row.add<Text>();
+    label.text = "one two three four";  // 90 px on one line
+    label.wrap = true;
+    label.horizontal_stretch = 1;
+    auto& control = row.add<Element>();
+    control.fixed_width(40);
+    control.fixed_height(20);
+    window.set_size({200, 300});
+    CHECK(row.height() == doctest::Approx(4 + 20 + 4));  // the control is the taller cell
+    window.set_size({88, 300});  // the label gets 40 px: three lines
+    CHECK(label.width() == doctest::Approx(40));
+    CHECK(label.height() == doctest::Approx(37.5));
+    CHECK(row.height() == doctest::Approx(4 + 37.5 + 4));
+    // The fixed control stays centred on the taller row.
+    CHECK(control.y() == doctest::Approx(4 + (37.5 - 20) / 2));
+}
+
+TEST_CASE("a conditional cell joins and leaves its parent's layout") {
+    HeadlessPlatform platform;
+    Window window;
+    auto& col = window.add<Column>();
+    col.spacing = 10;
+    auto& a = col.add<Element>();
+    a.fixed_height(20);
+    Property<bool> show_middle{false};
+    Element* middle = nullptr;
+    auto& place = col.add<Conditional>([&](Element& p) {
+        middle = &p.add<Element>();
+        middle->fixed_height(30);
+    });
+    place.condition = [&] { return show_middle(); };
+    auto& b = col.add<Element>();
+    b.fixed_height(20);
+    window.set_size({100, 200});
+    window.update();
+    CHECK(b.y() == doctest::Approx(30));
+    CHECK(col.layout_info(Orientation::vertical).preferred == doctest::Approx(50));
+    show_middle = true;
+    window.update();
+    REQUIRE(middle);
+    CHECK(middle->y() == doctest::Approx(30));
+    CHECK(b.y() == doctest::Approx(70));
+    show_middle = false;
+    window.update();
+    CHECK(b.y() == doctest::Approx(30));
+}

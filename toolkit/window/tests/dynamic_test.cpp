@@ -1,0 +1,141 @@
+#include <doctest/doctest.h>
+
+#include <string>
+#include <vector>
+
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/dynamic.hpp"
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/elements/text.hpp"
+#include "toolkit/layout/box_layout.hpp"
+
+using namespace toolkit;
+
+namespace {
+struct Cell {
+    std::string label;
+    bool operator==(const Cell&) const = default;
+};
+
+struct Fixture {
+    std::vector<std::string> log;  // outlives the window: instances log their end
+    HeadlessPlatform platform;
+    Window window;
+    Fixture() { window.set_size({300, 300}); }
+};
+
+// Counts constructions and destructions of instances.
+struct Probe : Element {
+    std::vector<std::string>& log;
+    std::string name;
+    Probe(std::vector<std::string>& l, std::string n) : log(l), name(std::move(n)) { log.push_back("+" + name); }
+    ~Probe() override { log.push_back("-" + name); }
+};
+}  // namespace
+
+TEST_CASE_FIXTURE(Fixture, "repeater policies: rebuild on a new model, or keep instances by index") {
+    for (RepeatPolicy policy : {RepeatPolicy::rebuild, RepeatPolicy::keep_by_index}) {
+        CAPTURE(int(policy));
+        log.clear();
+        auto& row = window.add<Row>();
+        std::vector<Text*> texts;
+        auto& rep = row.add<Repeater<Cell>>(
+            [&](Element& place, const RepeatedItem<Cell>& item) {
+                auto& probe = place.add<Probe>(log, "cell");
+                probe.fixed_width(20);
+                auto& t = probe.add<Text>();
+                t.text = [&item] { return std::to_string(item.index()) + ":" + item.data().label; };
+                texts.push_back(&t);
+            },
+            policy);
+        auto first = make_model<Cell>({{"a"}, {"b"}});
+        rep.model = first;
+        window.update();
+        CHECK(log == std::vector<std::string>{"+cell", "+cell"});
+        CHECK(texts[1]->text() == "1:b");
+        CHECK(row.expanded_children().size() == 2);
+
+        first->set_row_data(1, {"B"});  // same model: the row data is pushed
+        window.update();
+        CHECK(log.size() == 2);
+        CHECK(texts[1]->text() == "1:B");
+        first->push({"c"});
+        window.update();
+        CHECK(log.size() == 3);
+        CHECK(rep.instance_count() == 3);
+
+        log.clear();
+        rep.model = make_model<Cell>({{"x"}, {"y"}});
+        window.update();
+        if (policy == RepeatPolicy::rebuild) {
+            CHECK(log == std::vector<std::string>{"-cell", "-cell", "-cell", "+cell", "+cell"});
+        } else {
+            CHECK(log == std::vector<std::string>{"-cell"});
+            CHECK(texts[0]->text() == "0:x");
+        }
+        window.root().remove_child(row);
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "conditional places are created parents first, in tree order, and lazily") {
+    Property<int> tab{0};
+    auto add_page = [&](Element& parent, int index) {
+        auto& place = parent.add<Conditional>([&, index](Element& p) {
+            p.add<Probe>(log, "page" + std::to_string(index));
+            if (index == 1) {
+                // A place inside an instance comes up in the same update.
+                auto& inner = p.add<Conditional>([&](Element& q) { q.add<Probe>(log, "hint"); });
+                inner.condition = [&] { return tab() == 1; };
+            }
+        });
+        place.condition = [&, index] { return tab() == index; };
+    };
+    for (int i = 0; i < 3; ++i) add_page(window.root(), i);
+    CHECK(log.empty());  // nothing before an update, layout, paint or walk
+    window.update();
+    CHECK(log == std::vector<std::string>{"+page0"});
+    tab = 1;
+    CHECK(log.size() == 1);
+    window.update();
+    CHECK(log == std::vector<std::string>{"+page0", "-page0", "+page1", "+hint"});
+    // A tree walk brings places up to date first and visits their instances.
+    tab = 2;
+    std::vector<std::string> seen;
+    window.walk([&](Element& e) {
+        if (auto* p = dynamic_cast<Probe*>(&e)) seen.push_back(p->name);
+        return true;
+    });
+    CHECK(seen == std::vector<std::string>{"page2"});
+}
+
+TEST_CASE_FIXTURE(Fixture, "tree walks in order and in reverse, and text labels follow their text") {
+    auto& a = window.add<Text>();
+    a.text = "first";
+    auto& group = window.add<Element>();
+    auto& b = group.add<Text>();
+    b.text = "second";
+    auto& image = group.add<ImageView>();
+    (void)image;
+    auto& place = window.add<Repeater<Cell>>([](Element& p, const RepeatedItem<Cell>& item) {
+        auto& t = p.add<Text>();
+        t.text = [&item] { return item.data().label; };
+    });
+    place.model = make_model<Cell>({{"third"}});
+    auto labels = [&](Window::Order order) {
+        std::vector<std::string> out;
+        window.walk(
+            [&](Element& e) {
+                if (e.accessible_role() != AccessibleRole::none) out.push_back(e.accessible_label());
+                return true;
+            },
+            order);
+        return out;
+    };
+    CHECK(labels(Window::Order::forward) == std::vector<std::string>{"first", "second", "", "third"});
+    CHECK(labels(Window::Order::reverse) == std::vector<std::string>{"third", "", "second", "first"});
+    CHECK(image.accessible_role() == AccessibleRole::image);
+    CHECK(group.accessible_role() == AccessibleRole::none);
+    a.text = "changed";
+    CHECK(a.accessible_label() == "changed");
+    CHECK_FALSE(a.accessible_action(AccessibleAction::expand));  // unsupported: nothing happens
+}

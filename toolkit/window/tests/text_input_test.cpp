@@ -1,0 +1,116 @@
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/text_input.hpp"
+
+using namespace toolkit;
+
+namespace {
+struct Fixture {
+    HeadlessPlatform platform;
+    Window window;
+    HeadlessWindowBackend& native = HeadlessPlatform::backend_of(window);
+    TextInput& input = window.add<TextInput>();
+    int edits = 0, accepts = 0;
+    Modifiers ctrl{false, true, false, false};
+    Modifiers shift{true, false, false, false};
+
+    Fixture() {
+        window.default_font_size = 10;  // fixed metrics: 5 px per character
+        window.set_size({300, 100});
+        input.width = 200;
+        input.height = 24;
+        input.edited = [this] { ++edits; };
+        input.accepted = [this] { ++accepts; };
+        window.show();
+        input.focus();
+    }
+};
+}  // namespace
+
+TEST_CASE_FIXTURE(Fixture, "typing and editing keys run edited; writes of text do not") {
+    native.type("#ff6b3");
+    CHECK(input.text() == "#ff6b3");
+    CHECK(edits == 6);
+    native.key_press(Key::backspace);
+    native.type("5");
+    CHECK(input.text() == "#ff6b5");
+    native.key_press(Key::home);
+    native.key_press(Key::delete_key);
+    CHECK(input.text() == "ff6b5");
+    CHECK(edits == 9);
+    input.text = "#123456";  // programmatic
+    CHECK(edits == 9);
+    native.key_press(Key::enter);
+    CHECK(accepts == 1);
+    // Control characters never enter a single-line field.
+    native.type("\t");
+    CHECK(input.text() == "#123456");
+}
+
+TEST_CASE_FIXTURE(Fixture, "selection, select_all and the clipboard shortcuts") {
+    input.text = "hello world";
+    input.cursor_position = 11;
+    input.anchor_position = 11;
+    native.key_press(Key::left, {true, true, false, false});  // shift+ctrl+left: a word
+    CHECK(input.selected_text() == "world");
+    native.key_press(Key::c, ctrl);
+    CHECK(platform.clipboard == "world");
+    native.key_press(Key::x, ctrl);
+    CHECK(input.text() == "hello ");
+    native.key_press(Key::v, ctrl);
+    native.key_press(Key::v, ctrl);
+    CHECK(input.text() == "hello worldworld");
+    input.select_all();
+    CHECK(input.selected_text() == "hello worldworld");
+    platform.clipboard = "two\nlines";
+    native.key_press(Key::v, ctrl);
+    CHECK(input.text() == "two lines");
+    CHECK(edits == 4);  // cut and three pastes
+    // A read-only field copies but does not change.
+    input.read_only = true;
+    native.key_press(Key::a, ctrl);
+    native.key_press(Key::x, ctrl);
+    native.type("z");
+    CHECK(input.text() == "two lines");
+}
+
+TEST_CASE_FIXTURE(Fixture, "a press places the caret and a drag selects") {
+    input.text = "abcdef";
+    native.pointer_press(11, 10);  // between b and c at 5 px each
+    CHECK(input.cursor_position() == 2);
+    native.pointer_move(26, 10);
+    native.pointer_release(26, 10);
+    CHECK(input.selected_text() == "cde");
+    CHECK(native.cursor() == CursorShape::ibeam);
+    // The input method window follows the caret.
+    REQUIRE(native.text_input_area());
+    CHECK(native.text_input_area()->x == doctest::Approx(25));
+    // A double click selects a word.
+    input.text = "one two";
+    platform.advance(1s);
+    native.pointer_press(22, 10);
+    native.pointer_release(22, 10);
+    native.pointer_press(22, 10);
+    native.pointer_release(22, 10);
+    CHECK(input.selected_text() == "two");
+}
+
+TEST_CASE_FIXTURE(Fixture, "accessibility: role, value and the set-value and set-selection actions") {
+    input.text = "가나";  // two three-byte characters
+    CHECK(input.accessible_role() == AccessibleRole::text_input);
+    CHECK(input.accessible_value() == "가나");
+    CHECK(input.supports(AccessibleAction::set_value));
+    CHECK_FALSE(input.supports(AccessibleAction::expand));
+    CHECK(input.accessible_action(AccessibleAction::set_selection, {}, 1, 99));
+    CHECK(input.anchor_position() == 3);  // moved forward to the next boundary
+    CHECK(input.cursor_position() == 6);  // at most the end
+    CHECK(input.accessible_action(AccessibleAction::set_value, "#00FF00"));
+    CHECK(input.text() == "#00FF00");
+    CHECK(edits == 1);  // as if the user had typed it
+    input.text = "x";
+    CHECK(input.accessible_value() == "x");
+}

@@ -1,0 +1,484 @@
+#include "toolkit/window/window.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/animation.hpp"
+#include "toolkit/elements/canvas_painter.hpp"
+#include "toolkit/elements/detail/tree_state.hpp"
+#include "toolkit/elements/dynamic.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/painter.hpp"
+#include "toolkit/elements/text_input.hpp"
+#include "toolkit/render/canvas.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
+
+namespace toolkit {
+namespace {
+thread_local Platform* current_platform = nullptr;
+
+Rect unite(Rect a, Rect b) {
+    if (a.empty()) return b;
+    if (b.empty()) return a;
+    const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    const float x1 = std::max(a.right(), b.right()), y1 = std::max(a.bottom(), b.bottom());
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect intersect(Rect a, Rect b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.right(), b.right()), y1 = std::min(a.bottom(), b.bottom());
+    if (x1 <= x0 || y1 <= y0) return {};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+bool contains(Rect r, Point p) { return p.x >= r.x && p.y >= r.y && p.x < r.right() && p.y < r.bottom(); }
+
+// The current bounds of a subtree in window coordinates (what painting it now would touch).
+Rect subtree_bounds(const Element& e, Point origin) {
+    if (!e.visible()) return {};
+    const Point at{origin.x + e.x(), origin.y + e.y()};
+    Rect own = e.visual_bounds().translated(at.x, at.y);
+    Rect kids;
+    const Point off = e.children_offset();
+    for (const auto& c : e.children()) kids = unite(kids, subtree_bounds(*c, {at.x + off.x, at.y + off.y}));
+    if (e.clips_children()) kids = intersect(kids, Rect{at.x, at.y, e.width(), e.height()});
+    return unite(own, kids);
+}
+
+Point parent_origin(const Element& e) {
+    Point p;
+    if (const Element* par = e.parent()) {
+        p = par->window_position();
+        const Point off = par->children_offset();
+        p.x += off.x;
+        p.y += off.y;
+    }
+    return p;
+}
+
+Element* hit(Element& e, Point p) {
+    if (!e.visible()) return nullptr;
+    const Point local{p.x - e.x(), p.y - e.y()};
+    const bool inside = local.x >= 0 && local.y >= 0 && local.x < e.width() && local.y < e.height();
+    if (e.clips_children() && !inside) return nullptr;
+    const Point off = e.children_offset();
+    const Point child_p{local.x - off.x, local.y - off.y};
+    const auto& kids = e.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        if (Element* h = hit(**it, child_p)) return h;
+    return inside && e.accepts_pointer() ? &e : nullptr;
+}
+
+// The elements under `p`, outermost first, along the topmost subtree that has
+// something interactive there (for wheel routing); false when there is none.
+bool chain_at(Element& e, Point p, std::vector<Element*>& out) {
+    if (!e.visible()) return false;
+    const Point local{p.x - e.x(), p.y - e.y()};
+    const bool inside = local.x >= 0 && local.y >= 0 && local.x < e.width() && local.y < e.height();
+    if (e.clips_children() && !inside) return false;
+    const std::size_t mark = out.size();
+    if (inside) out.push_back(&e);
+    bool found = inside && (e.accepts_pointer() || e.scrollable());
+    const Point off = e.children_offset();
+    const auto& kids = e.children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        if (chain_at(**it, {local.x - off.x, local.y - off.y}, out)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) out.resize(mark);
+    return found;
+}
+
+PointerEvent to_local(const PointerEvent& ev, const Element& e) {
+    PointerEvent local = ev;
+    const Point at = e.window_position();
+    local.position = {ev.position.x - at.x, ev.position.y - at.y};
+    return local;
+}
+
+}  // namespace
+
+Platform* Platform::current() { return current_platform; }
+void Platform::set_current(Platform* platform) { current_platform = platform; }
+
+Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
+    if (!platform) fault("No platform for the window");
+    root_->set_host(this);
+    content_ = &root_->add<Element>();
+    popups_ = &root_->add<Element>();
+    platform_ = platform;
+    loop_ = &platform->event_loop();
+    Animations::instance().hold();  // changes before the first show jump
+
+    auto content = [this](Orientation o) { return content_->layout_info(o); };
+    min_width = [content] { return content(Orientation::horizontal).min; };
+    min_height = [content] { return content(Orientation::vertical).min; };
+    max_width = [content] { return content(Orientation::horizontal).max; };
+    max_height = [content] { return content(Orientation::vertical).max; };
+    // Each axis alone: the preferred height may depend on the width (wrapped text).
+    width = [content] { return content(Orientation::horizontal).preferred; };
+    height = [content] { return content(Orientation::vertical).preferred; };
+    auto clamped = [](float v, float lo, float hi) { return std::max(lo, std::min(v, hi)); };
+    root_->width = [this, clamped] { return clamped(width(), min_width(), max_width()); };
+    root_->height = [this, clamped] { return clamped(height(), min_height(), max_height()); };
+
+    backend_ = platform->create_window(*this);
+    scale_factor = backend_->scale_factor();
+
+    watches_.push_back(on_change([this] { return Size{root_->width(), root_->height()}; },
+                                 [this](const Size& s) { backend_->set_size(s); }));
+    watches_.push_back(on_change(title, [this](const std::string& t) { backend_->set_title(t); }));
+    watches_.push_back(on_change(always_on_top, [this](bool on) { backend_->set_always_on_top(on); }));
+    watches_.push_back(on_change([this] { return Rect{min_width(), min_height(), max_width(), max_height()}; },
+                                 [this](const Rect& r) { backend_->set_size_limits({r.x, r.y}, {r.width, r.height}); }));
+    watches_.push_back(on_change(background, [this] { damage_all(); }));
+
+    hook_ = loop_->add_after_dispatch_hook([this] { update(); });
+}
+
+Window::~Window() {
+    loop_->remove_after_dispatch_hook(hook_);
+    if (!shown_once_) Animations::instance().release();
+    focus_ = hover_ = capture_ = nullptr;
+    watches_.clear();
+    root_->set_host(nullptr);
+    content_ = popups_ = nullptr;
+    root_.reset();
+    backend_.reset();
+}
+
+Size Window::preferred_size() const {
+    return {content_->layout_info(Orientation::horizontal).preferred,
+            content_->layout_info(Orientation::vertical).preferred};
+}
+
+void Window::set_size(Size s) {
+    width = std::max(min_width(), std::min(s.width, max_width()));
+    height = std::max(min_height(), std::min(s.height, max_height()));
+}
+
+void Window::set_physical_size(int width_px, int height_px) {
+    const float s = scale_factor() > 0 ? scale_factor() : 1;
+    set_size({float(width_px) / s, float(height_px) / s});
+}
+
+void Window::show() {
+    backend_->set_title(title());
+    backend_->set_always_on_top(always_on_top());
+    backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
+    backend_->set_size({root_->width(), root_->height()});
+    update_dynamic_places();
+    if (!shown_once_) {
+        shown_once_ = true;
+        Animations::instance().release();
+    }
+    visible = true;
+    damage_all();
+    backend_->set_visible(true);
+    update();
+}
+
+void Window::hide() {
+    visible = false;
+    backend_->set_visible(false);
+}
+
+void Window::request_update() { redraw_requested_ = true; }
+
+void Window::add_damage(Rect r) {
+    r = intersect(r, {0, 0, root_->width(), root_->height()});
+    if (r.empty()) return;
+    damage_ = unite(damage_, r);
+}
+
+void Window::damage_all() {
+    full_damage_ = true;
+    damage_ = {0, 0, root_->width(), root_->height()};
+}
+
+void Window::damage_element(Element& e) {
+    const Rect now = subtree_bounds(e, parent_origin(e));
+    const Rect before = e.painted ? e.painted_bounds : Rect{};
+    add_damage(unite(before, now));
+    // Ancestors must not be skipped when the new bounds lie outside their last ones.
+    for (Element* a = e.parent(); a; a = a->parent()) a->painted_bounds = unite(a->painted_bounds, now);
+}
+
+void Window::element_destroyed(Element& e) {
+    if (focus_ == &e) focus_ = nullptr;
+    if (hover_ == &e) hover_ = nullptr;
+    if (capture_ == &e) capture_ = nullptr;
+    if (e.painted) add_damage(e.painted_bounds);
+}
+
+void Window::update() {
+    run_change_watchers();
+    update_dynamic_places();
+    run_change_watchers();
+    // Settle the marks painting recorded: real changes become damage.
+    auto candidates = std::move(detail::paint_candidates);
+    detail::paint_candidates.clear();
+    for (Element* e : candidates) {
+        TreeHost* h = e->host();
+        if (h == this)
+            e->paint_node().settle();
+        else if (h)
+            detail::paint_candidates.push_back(e);  // another window's
+    }
+    if (visible()) {
+        if (!damage_.empty()) backend_->request_redraw();
+        if (Animations::instance().running() > 0) backend_->request_frame();
+        std::optional<Rect> caret;
+        if (auto* input = dynamic_cast<TextInput*>(focus_); input && active_) caret = input->caret_rect();
+        backend_->set_text_input_area(caret);
+    }
+    redraw_requested_ = false;
+}
+
+namespace {
+struct PaintPass {
+    Painter& p;
+    Rect clip;
+
+    void paint(Element& e, Point origin) {
+        {
+            // Subtrees wholly outside the damage keep their records and are skipped.
+            UntrackedScope untracked;
+            if (e.visible() && e.painted) {
+                const Rect own = e.visual_bounds().translated(origin.x + e.x(), origin.y + e.y());
+                if (intersect(unite(e.painted_bounds, own), clip).empty()) return;
+            }
+        }
+        bool shown = false;
+        Rect geom;
+        Point off;
+        Point at;
+        Rect own;
+        e.paint_node().record([&] {
+            shown = e.visible();
+            if (!shown) return;
+            geom = e.geometry();
+            e.children_revision().get();
+            off = e.children_offset();
+            at = {origin.x + geom.x, origin.y + geom.y};
+            own = e.visual_bounds().translated(at.x, at.y);
+            p.save();
+            p.translate(geom.x, geom.y);
+            if (!intersect(own, clip).empty()) e.paint(p);
+            e.begin_children(p);
+        });
+        if (!shown) {
+            e.painted = false;
+            return;
+        }
+        Rect bounds = own;
+        p.save();
+        p.translate(off.x, off.y);
+        Rect kids;
+        for (const auto& c : e.children()) {
+            paint(*c, {at.x + off.x, at.y + off.y});
+            if (c->painted) kids = unite(kids, c->painted_bounds);
+        }
+        p.restore();
+        e.end_children(p);
+        p.restore();
+        if (e.clips_children()) kids = intersect(kids, Rect{at.x, at.y, geom.width, geom.height});
+        e.painted_bounds = unite(bounds, kids);
+        e.painted = true;
+    }
+};
+}  // namespace
+
+Rect Window::paint(Painter& p, bool everything) {
+    update();
+    Rect area = (everything || full_damage_) ? Rect{0, 0, root_->width(), root_->height()} : damage_;
+    damage_ = {};
+    full_damage_ = false;
+    if (area.empty()) return {};
+    paint_area(p, area);
+    return area;
+}
+
+void Window::paint_area(Painter& p, Rect area) {
+    p.save();
+    p.clip_rect(area);
+    p.fill_rounded_rect(area, CornerRadii(0), background());
+    PaintPass pass{p, area};
+    pass.paint(*root_, {0, 0});
+    p.restore();
+    // Painting may have started animations: they need frames from now on.
+    if (Animations::instance().running() > 0) backend_->request_frame();
+}
+
+IntRect Window::render(PixelBuffer& target) {
+    update();
+    const float s = scale_factor();
+    const int pw = int(std::ceil(root_->width() * s - 0.001f)), ph = int(std::ceil(root_->height() * s - 0.001f));
+    if (target.width() != pw || target.height() != ph) {
+        target.resize(pw, ph);
+        damage_all();
+    }
+    const Rect area = full_damage_ ? Rect{0, 0, root_->width(), root_->height()} : damage_;
+    damage_ = {};
+    full_damage_ = false;
+    if (area.empty()) return {};
+    // Whole device pixels, so edge pixels are painted completely.
+    const IntRect dev = toolkit::intersect(to_device_bounds(area, s), target.bounds());
+    if (dev.empty()) return {};
+    Color bg = background();
+    bg.a = 255;  // every presented pixel is opaque
+    target.fill(dev, bg);
+    Canvas canvas(target, s, dev);
+    CanvasPainter painter(canvas, platform_->text_engine());
+    paint_area(painter, {float(dev.x) / s, float(dev.y) / s, float(dev.width) / s, float(dev.height) / s});
+    // Blending rounds edge pixels to alpha 254 at times; the desktop needs opaque pixels.
+    for (int y = dev.y; y < dev.bottom(); ++y) {
+        std::uint32_t* row = target.row(y);
+        for (int x = dev.x; x < dev.right(); ++x) row[x] |= 0xFF000000u;
+    }
+    return dev;
+}
+
+Element* Window::element_at(Point p) {
+    update_dynamic_places();
+    return hit(*root_, p);
+}
+
+void Window::set_hover(Element* e) {
+    if (e == hover_) return;
+    if (hover_) hover_->set_hovered(false);
+    hover_ = e;
+    if (hover_) hover_->set_hovered(true);
+}
+
+void Window::update_cursor() {
+    Element* e = capture_ ? capture_ : hover_;
+    backend_->set_cursor(e ? e->cursor() : CursorShape::arrow);
+}
+
+void Window::update_hover() {
+    if (!pointer_) {
+        set_hover(nullptr);
+    } else if (capture_) {
+        const Point at = capture_->window_position();
+        const Rect r{at.x, at.y, capture_->width(), capture_->height()};
+        set_hover(contains(r, *pointer_) ? capture_ : nullptr);
+    } else {
+        set_hover(element_at(*pointer_));
+    }
+    update_cursor();
+}
+
+Element* Window::scroll_target(Point p, Point delta) {
+    std::vector<Element*> chain;
+    chain_at(*root_, p, chain);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        if ((*it)->scroll_by(delta)) return *it;
+    return nullptr;
+}
+
+void Window::handle_pointer(const PointerEvent& ev) {
+    update_dynamic_places();
+    using Kind = PointerEvent::Kind;
+    switch (ev.kind) {
+        case Kind::leave:
+            pointer_.reset();
+            if (!capture_) update_hover();
+            return;
+        case Kind::move: {
+            pointer_ = ev.position;
+            update_hover();
+            if (Element* target = capture_ ? capture_ : hover_) target->handle_pointer(to_local(ev, *target));
+            return;
+        }
+        case Kind::wheel:
+            pointer_ = ev.position;
+            if (scroll_target(ev.position, ev.delta)) {
+                // Content moved under a still pointer: hover follows what is under it now.
+                update_dynamic_places();
+                update_hover();
+            }
+            return;
+        case Kind::press: {
+            pointer_ = ev.position;
+            if (capture_) {  // another button while the left is held goes to the holder
+                capture_->handle_pointer(to_local(ev, *capture_));
+                return;
+            }
+            update_hover();
+            Element* target = hover_;
+            if (ev.button == PointerButton::left) {
+                // Presses on focusable elements move focus; presses on touch areas do not.
+                if (target && target->focus_on_press() && target->focusable()) set_focus(target);
+                capture_ = target;
+                if (auto* ta = dynamic_cast<TouchArea*>(target); ta && ta->enabled()) ta->pressed = true;
+            }
+            if (target) target->handle_pointer(to_local(ev, *target));
+            update_cursor();
+            return;
+        }
+        case Kind::release: {
+            pointer_ = ev.position;
+            if (ev.button == PointerButton::left && capture_) {
+                Element* target = capture_;
+                capture_ = nullptr;
+                const Point at = target->window_position();
+                const bool inside = contains({at.x, at.y, target->width(), target->height()}, ev.position);
+                auto* ta = dynamic_cast<TouchArea*>(target);
+                if (ta) ta->pressed = false;
+                target->handle_pointer(to_local(ev, *target));
+                if (ta && inside && ta->enabled()) ta->clicked();
+                update_hover();
+                return;
+            }
+            // Right and middle releases go to what is under the pointer, wherever the press was.
+            update_hover();
+            if (hover_) hover_->handle_pointer(to_local(ev, *hover_));
+            return;
+        }
+    }
+}
+
+void Window::handle_key(const KeyEvent& ev) {
+    update_dynamic_places();
+    EventResult r = EventResult::reject;
+    for (Element* e = focus_; e && r == EventResult::reject; e = e->parent())
+        if (e->focusable()) r = e->handle_key(ev);
+}
+
+void Window::set_focus(Element* e) {
+    if (e == focus_) return;
+    Element* old = focus_;
+    focus_ = e;
+    if (old) old->set_focused(false);
+    if (focus_) focus_->set_focused(active_);
+}
+
+void Window::handle_resize(Size logical) {
+    width = logical.width;
+    height = logical.height;
+    damage_all();
+}
+
+void Window::handle_scale_factor(float scale) {
+    scale_factor = scale;
+    damage_all();
+}
+
+CloseResponse Window::handle_close_request() {
+    const CloseResponse r = close_requested();
+    if (r == CloseResponse::hide_window) visible = false;
+    return r;
+}
+
+void Window::handle_activation(bool active) {
+    active_ = active;
+    if (focus_) focus_->set_focused(active);
+}
+
+void Window::handle_frame() { Animations::instance().tick(); }
+
+}  // namespace toolkit
