@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "i18n/text.hpp"
+#include "settings/toml_document.hpp"
 
 namespace shadeloom {
 
@@ -96,12 +97,12 @@ std::optional<Language> load_language(std::string_view code, std::string_view te
     if (!detail::is_valid_utf8(text)) {
         return std::nullopt;
     }
-    toml::parse_result parsed = toml::parse(text);
+    const std::optional<toml::table> parsed = detail::parse_toml_document(text);
     if (!parsed) {
         return std::nullopt;
     }
     Language lang{std::string(code), std::string(code), {}, {}};
-    for (auto&& [table_name, node] : parsed.table()) {
+    for (auto&& [table_name, node] : *parsed) {
         const toml::table* table = node.as_table();
         if (table == nullptr) {
             continue;

@@ -12,6 +12,7 @@
 #include <toml++/toml.h>
 
 #include "settings/file_io.hpp"
+#include "settings/toml_document.hpp"
 
 namespace shadeloom {
 
@@ -156,6 +157,9 @@ struct Field {
     std::string_view name;
     T Record::*member;
 };
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Record, class T>
+Field(std::string_view, T Record::*) -> Field<Record, T>;
 
 template <class Record>
 struct Fields;
@@ -222,7 +226,10 @@ struct Fields<Library> {
 template <class Record>
 bool read_record(const toml::node& node, Record& out) {
     if (const auto* table = node.as_table()) {
-        for (const auto& [key, value] : *table) {
+        for (const auto& entry : *table) {
+            // Plain references: clang before 16 cannot capture structured bindings.
+            const toml::key& key = entry.first;
+            const toml::node& value = entry.second;
             // The field of that name reads the value; keys the record does not
             // know are skipped, whatever they hold.
             const bool ok = std::apply(
@@ -267,9 +274,9 @@ bool read_value(const toml::node& node, WindowState& out) {
 template <class Record>
 std::optional<Record> parse_document(std::string_view bytes, Record defaults) {
     if (!is_valid_utf8(bytes)) return std::nullopt;
-    toml::parse_result document = toml::parse(bytes);
+    const std::optional<toml::table> document = detail::parse_toml_document(bytes);
     if (!document) return std::nullopt;
-    if (!read_record(document.table(), defaults)) return std::nullopt;
+    if (!read_record(*document, defaults)) return std::nullopt;
     return defaults;
 }
 

@@ -78,6 +78,11 @@ void Path::arc_to(float rx_in, float ry_in, float rotation_deg, bool large_arc, 
     if (!sweep && delta > 0) delta -= 2 * std::numbers::pi;
     if (sweep && delta < 0) delta += 2 * std::numbers::pi;
 
+    // Radii, rotation or ends too large or not numbers leave no centre: draw the chord, as for zero radii.
+    if (!(std::isfinite(delta) && std::isfinite(theta1) && std::isfinite(cx) && std::isfinite(cy))) {
+        line_to(end);
+        return;
+    }
     int segments = std::max(1, int(std::ceil(std::fabs(delta) / (std::numbers::pi / 2) - 1e-6)));
     double step = delta / segments;
     double k = 4.0 / 3.0 * std::tan(step / 4);

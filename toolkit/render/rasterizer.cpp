@@ -66,10 +66,13 @@ void Rasterizer::clipped_line(Point p0, Point p1) {
     float end_y = std::min(p1.y, h);
     int y0 = int(p0.y);
     int y1 = int(std::ceil(end_y));
+    // Stepping x row by row drifts by rounding; a cell outside [0, width] is outside the buffer.
+    const float w = float(area_.width);
+    x = std::clamp(x, 0.0f, w);
     for (int y = y0; y < y1; ++y) {
         float* cell = cells_.data() + std::size_t(y) * std::size_t(stride_);
         float dy = std::min(float(y + 1), end_y) - std::max(float(y), p0.y);
-        float xnext = x + dxdy * dy;
+        float xnext = std::clamp(x + dxdy * dy, 0.0f, w);
         float d = dy * dir;
         float xa = std::min(x, xnext), xb = std::max(x, xnext);
         float xa_floor = std::floor(xa);

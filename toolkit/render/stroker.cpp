@@ -68,7 +68,7 @@ struct Emitter {
         float cross = d0.x * d1.y - d0.y * d1.x;
         float dot = d0.x * d1.x + d0.y * d1.y;
         float turn = std::atan2(cross, dot);  // signed angle between the directions
-        if (std::fabs(turn) < 1e-4f) return;
+        if (!(std::fabs(turn) >= 1e-4f)) return;  // also directions from points that are not finite
         // The gap is on the outside of the turn: the side opposite to where the path bends.
         float side = turn > 0 ? -1.0f : 1.0f;
         float a0 = std::atan2(d0.x * side, -d0.y * side);  // angle of the normal (-d.y, d.x) * side

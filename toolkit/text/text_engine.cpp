@@ -310,6 +310,8 @@ TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, con
         Range r = ranges[k];
         std::size_t shown_end = r.e;
         bool cut = elide_line[k] != 0;
+        // A box narrower than the ellipsis shows an empty line rather than spill out of it.
+        const bool mark = cut && ellipsis.advance <= box.width + 0.01f;
         if (cut) {
             float room = box.width - ellipsis.advance;
             float x = 0;
@@ -331,7 +333,7 @@ TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, con
             out.glyphs_.push_back({it.font, it.glyph, x, line.baseline, it.skip ? 0.0f : it.advance, it.byte});
             x += it.skip ? 0 : it.advance;
         }
-        if (cut && primary) {
+        if (mark && primary) {
             std::uint32_t byte = shown_end < n ? items[shown_end].byte : std::uint32_t(text.size());
             out.glyphs_.push_back({ellipsis.font, ellipsis.glyph, x, line.baseline, ellipsis.advance, byte});
             x += ellipsis.advance;

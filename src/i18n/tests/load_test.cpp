@@ -90,6 +90,11 @@ TEST_CASE("load_language maps tables to keys and meta to name and font") {
          {{"app.pick", "x"}}},
         {"only lower-case meta is meta", "[META]\nname = \"N\"\n", "xx", "", {{"META.name", "N"}}},
         {"names are joined without escaping", "[\"a.b\"]\n\"c d\" = \"v\"\n", "xx", "", {{"a.b.c d", "v"}}},
+        {"a line-ending backslash before kana",
+         "[app]\npick = \"\"\"\\\n    \xE3\x81\x93\xE3\x82\x8C\"\"\"\n",
+         "xx",
+         "",
+         {{"app.pick", "\xE3\x81\x93\xE3\x82\x8C"}}},
     };
     for (const Case& c : cases) {
         INFO(c.what);
@@ -115,6 +120,7 @@ TEST_CASE("load_language rejects a whole file that is not valid UTF-8 TOML") {
         "[toast]\ncopied = \"\xED\xA0\x80\"\n",             // encoded surrogate
         "[toast]\ncopied = \"\xC0\xAF\"\n",                 // overlong
         "# \xF4\x90\x80\x80\n",                             // above U+10FFFF in a comment
+        "[toast]\ncopied = \"ok\" \xE3\x81\x93\n",              // non-ASCII outside a string
     };
     for (const char* text : bad) {
         INFO(text);

@@ -22,6 +22,11 @@ struct SettingsCase {
 const SettingsCase SETTINGS_CASES[] = {
     {"empty file", "", [](Settings&) {}},
     {"only comments", "# a comment\n\n   # another\n", [](Settings&) {}},
+    // The parser must not see a non-ASCII character outside a string: it has no
+    // defined answer for many of them.
+    {"non-ASCII after a value", "theme = \"dark\" \xC3\xA9\n", nullptr},
+    {"line-ending backslash before kana", "language = \"\"\"\\\n    \xE3\x81\x93\"\"\"\n",
+     [](Settings& s) { s.language = "\xE3\x81\x93"; }},
     {"every key", R"(
 language = "ko"
 theme = "dark"

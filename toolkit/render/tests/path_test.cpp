@@ -68,6 +68,7 @@ TEST_CASE("SVG path data: commands, relative forms, repetition and compact numbe
         {"M0 0a5 5 0 1010 0", "M0,0 C5,5 C10,0"},  // flags without separators; the other sweep
         {"M0 0A0 5 0 0 1 10 0", "M0,0 L10,0"},                  // a zero radius is a line
         {"M0 0A1 1 0 0 1 10 0", "M0,0 C5,-5 C10,0"},            // radii too small grow to fit
+        {"M0 0A1e39 5 0 0 1 10 0", "M0,0 L10,0"},               // radii beyond float leave no centre
     };
     for (const Case& c : cases) {
         INFO(std::string(c.data));
@@ -123,6 +124,26 @@ TEST_CASE("stroke width stays in logical pixels whatever the view-box scale") {
         for (int y = 0; y < 40; ++y) ink += frame.pixel(int(size / 2), y).a / 255.0f;
         INFO(size);
         CHECK(ink == doctest::Approx(2).epsilon(0.02));
+    }
+}
+
+TEST_CASE("strokes that leave the buffer stay inside it") {
+    // Dots and lines crossing the edges: each row's edge cells must stay within the row
+    // (ASan sees a write past them). `x`, `y`: a pixel the stroke covers.
+    struct Case {
+        const char* data;
+        float width;
+        int x, y;
+    };
+    for (const Case& k : {Case{"M2 2", 15.9375f, 6, 6}, Case{"M2 1", 15.4375f, 6, 5}, Case{"M-3 30L27 -6", 9, 16, 16}}) {
+        CAPTURE(k.data);
+        PixelBuffer frame(48, 48);
+        {
+            Canvas c(frame, 1);
+            c.stroke_path(parse_svg_path(k.data).path, PathTransform::fit({0, 0, 24, 24}, {4, 4, 24, 24}), k.width,
+                          Color::black());
+        }
+        CHECK(frame.pixel(k.x, k.y).a == 255);
     }
 }
 

@@ -180,6 +180,10 @@ TEST_CASE("wrapping, elision and alignment") {
         REQUIRE_FALSE(l.glyphs().empty());
         CHECK(l.glyphs().back().id == l.fonts()[l.glyphs().back().font].face->glyph_index(0x2026));
         CHECK_FALSE(engine.layout("Short", UI, box).elided());
+        // Narrower than the ellipsis itself: nothing is shown, and nothing spills out.
+        TextLayout none = engine.layout("Very long colour name", UI, {2, -1, TextWrap::none, TextElide::end});
+        CHECK(none.elided());
+        CHECK(none.width() <= 2.01f);
         // Wrapped text elides the last line that fits the height.
         TextBox two_lines{w + 1, 2.5f * l.line_height(), TextWrap::word, TextElide::end};
         TextLayout wrapped = engine.layout("the quick brown fox jumps over", UI, two_lines);
