@@ -41,11 +41,6 @@ target_include_directories(toml SYSTEM INTERFACE "${SHADELOOM_THIRD_PARTY_INCLUD
 # header): keep debug builds from aborting on a hand-edited file.
 target_compile_definitions(toml INTERFACE TOML_HEADER_ONLY=1 TOML_EXCEPTIONS=0 TOML_ENABLE_FORMATTERS=0)
 target_compile_options(toml INTERFACE "-DTOML_ASSERT(expr)=((void)0)")
-# toml++'s non-ASCII whitespace test marks a reachable branch unreachable (a bare key
-# such as "é"); the compiled test still answers "not whitespace", so do not trap.
-if(SHADELOOM_SANITIZE AND NOT WIN32)
-  target_compile_options(toml INTERFACE -fno-sanitize=unreachable)
-endif()
 
 add_library(stb STATIC "${CMAKE_CURRENT_LIST_DIR}/stb_impl.c")
 target_include_directories(stb SYSTEM PUBLIC "${SHADELOOM_THIRD_PARTY_INCLUDE}")
