@@ -13,6 +13,7 @@
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/text/utf8.hpp"
 #include "toolkit/window/window.hpp"
 
 namespace toolkit {
@@ -79,24 +80,6 @@ LPCWSTR cursor_resource(CursorShape shape) {
     case CursorShape::arrow: break;
     }
     return IDC_ARROW;
-}
-
-void append_utf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
-    }
 }
 
 }  // namespace
@@ -347,7 +330,7 @@ struct Win32Window::Impl {
         if (c < 0x20 || c == 0x7F) return;
         KeyEvent e;
         e.kind = KeyEvent::Kind::text;
-        append_utf8(e.text, c);
+        utf8_append(e.text, c);
         e.modifiers = current_modifiers();
         host.handle_key(e);
     }
