@@ -212,17 +212,7 @@ void ComboBox::init_accessibility(Accessibility& a) {
 ComboPopup::ComboPopup(ComboBox& owner) : owner_(owner) {
     closed = [this] { owner_.is_open = false; };
 
-    auto& shadow = add<Shadow>();
-    shadow.radius = POPUP_RADIUS;
-    shadow.offset_y = 4;
-    shadow.blur = 14;
-    shadow.color = [] { return palette().popup_shadow; };
-
-    auto& panel = add<Rectangle>();
-    panel.radius = POPUP_RADIUS;
-    panel.background = [] { return palette().popup; };
-    panel.border_width = 1;
-    panel.border_color = [] { return palette().popup_border; };
+    auto& panel = add_panel();
     panel.clip = true;
 
     list_ = &panel.add<ScrollView>();

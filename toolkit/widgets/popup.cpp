@@ -1,5 +1,8 @@
 #include "toolkit/widgets/popup.hpp"
 
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/widgets/style.hpp"
+
 namespace toolkit::widgets {
 
 PopupLayer& PopupLayer::of(Element& anyone) {
@@ -50,6 +53,21 @@ void Popup::open(Rect at, Element* focus_target) {
     }
     is_open = true;
     if (focus_target) focus_target->focus();
+}
+
+Rectangle& Popup::add_panel() {
+    auto& shadow = add<Shadow>();
+    shadow.radius = POPUP_RADIUS;
+    shadow.offset_y = 4;
+    shadow.blur = 14;
+    shadow.color = [] { return palette().popup_shadow; };
+
+    auto& panel = add<Rectangle>();
+    panel.radius = POPUP_RADIUS;
+    panel.background = [] { return palette().popup; };
+    panel.border_width = 1;
+    panel.border_color = [] { return palette().popup_border; };
+    return panel;
 }
 
 void Popup::close() {

@@ -8,6 +8,10 @@
 #include "toolkit/core/callback.hpp"
 #include "toolkit/elements/element.hpp"
 
+namespace toolkit {
+class Rectangle;
+}
+
 namespace toolkit::widgets {
 
 class Popup;
@@ -44,6 +48,11 @@ public:
     // (when set); focus goes back to what had it on close.
     void open(Rect at, Element* focus_target = nullptr);
     void close();
+
+protected:
+    // The look every popup shares: a soft shadow under a bordered, rounded panel.
+    // Returns the panel, to which the popup adds its content.
+    Rectangle& add_panel();
 
 private:
     friend class PopupSlotBase;

@@ -19,17 +19,7 @@ constexpr float MIN_WIDTH = 140;
 }  // namespace
 
 PopupMenu::PopupMenu() {
-    auto& shadow = add<Shadow>();
-    shadow.radius = POPUP_RADIUS;
-    shadow.offset_y = 4;
-    shadow.blur = 14;
-    shadow.color = [] { return palette().popup_shadow; };
-
-    auto& panel = add<Rectangle>();
-    panel.radius = POPUP_RADIUS;
-    panel.background = [] { return palette().popup; };
-    panel.border_width = 1;
-    panel.border_color = [] { return palette().popup_border; };
+    auto& panel = add_panel();
 
     // One row per item, rebuilt when the list changes (menus are short).
     auto& rows = panel.add<Element>();
