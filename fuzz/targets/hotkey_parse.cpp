@@ -33,21 +33,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view key = in.rest();
     constexpr std::uint32_t all = HOTKEY_MOD_ALT | HOTKEY_MOD_CONTROL | HOTKEY_MOD_SHIFT | HOTKEY_MOD_WIN;
 
-    const HotkeySpec spec = parse_hotkey(mods, key);
-    FUZZ_CHECK((spec.modifiers & ~all) == 0);
-    FUZZ_CHECK(!spec.key || known_key(*spec.key));
+    const HotkeySpec parsed = parse_hotkey(mods, key);
+    FUZZ_CHECK((parsed.modifiers & ~all) == 0);
+    FUZZ_CHECK(!parsed.key || known_key(*parsed.key));
 
-    FUZZ_CHECK(parse_hotkey(ascii_case(mods, true), key).modifiers == spec.modifiers);
-    FUZZ_CHECK(parse_hotkey(ascii_case(mods, false), key).modifiers == spec.modifiers);
-    FUZZ_CHECK(parse_hotkey(mods, ascii_case(key, false)).key == spec.key);
-    FUZZ_CHECK(parse_hotkey(mods, " \t" + std::string(key) + " ").key == spec.key);
+    FUZZ_CHECK(parse_hotkey(ascii_case(mods, true), key).modifiers == parsed.modifiers);
+    FUZZ_CHECK(parse_hotkey(ascii_case(mods, false), key).modifiers == parsed.modifiers);
+    FUZZ_CHECK(parse_hotkey(mods, ascii_case(key, false)).key == parsed.key);
+    FUZZ_CHECK(parse_hotkey(mods, " \t" + std::string(key) + " ").key == parsed.key);
 
-    const std::uint32_t registered = registered_modifiers(spec);
+    const std::uint32_t registered = registered_modifiers(parsed);
     FUZZ_CHECK((registered & ~all) == 0);
-    if (spec.key && *spec.key < 112) FUZZ_CHECK(std::popcount(registered) >= 2);
+    if (parsed.key && *parsed.key < 112) FUZZ_CHECK(std::popcount(registered) >= 2);
 
     const std::string display = hotkey_display_text(mods, key);
-    FUZZ_CHECK(display.empty() == !spec.key);
+    FUZZ_CHECK(display.empty() == !parsed.key);
     FUZZ_CHECK(display.empty() || display.ends_with(key));
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "host/host.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
+#include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/core/timer.hpp"
 #include "toolkit/elements/shapes.hpp"
@@ -115,24 +116,8 @@ void set_light_theme_value(std::optional<DWORD> value) {
     }
 }
 
-void send(INPUT input) { SendInput(1, &input, sizeof input); }
-
-void mouse_to(int x, int y) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dx = LONG((x * 65536 + w / 2) / w);
-    in.mi.dy = LONG((y * 65536 + h / 2) / h);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    send(in);
-}
-
-void mouse_button(DWORD flags) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    send(in);
-}
+using send_input::mouse_button;
+using send_input::mouse_to;
 
 // Drags from `from` by (dx, dy) from another thread: the UI thread sits in the move loop.
 void drag(Scene& s, POINT from, int dx, int dy) {

@@ -9,6 +9,7 @@
 
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
+#include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/layout/box_layout.hpp"
@@ -28,43 +29,12 @@ namespace {
 
 constexpr int LEFT = 300, TOP = 200;
 
-void send(INPUT input) { SendInput(1, &input, sizeof input); }
+using send_input::key;
+using send_input::mouse_button;
+using send_input::type_unit;
 
 void mouse_to(float x, float y) {  // window coordinates (scale 1)
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    const int sx = LEFT + int(x), sy = TOP + int(y);
-    in.mi.dx = LONG((sx * 65536 + w / 2) / w);
-    in.mi.dy = LONG((sy * 65536 + h / 2) / h);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    send(in);
-}
-
-void mouse_button(DWORD flags, DWORD data = 0) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    in.mi.mouseData = data;
-    send(in);
-}
-
-void key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    send(in);
-}
-
-void type_unit(wchar_t unit) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = unit;
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    send(in);
-    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    send(in);
+    send_input::mouse_to(LEFT + int(x), TOP + int(y));
 }
 
 Point center_of(const Element& e) {

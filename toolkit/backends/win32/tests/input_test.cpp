@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fake_host.hpp"
+#include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/window/window.hpp"
@@ -17,43 +18,7 @@ namespace {
 
 constexpr int LEFT = 300, TOP = 200;
 
-void send(INPUT input) { SendInput(1, &input, sizeof input); }
-
-void mouse_to(int x, int y) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
-    in.mi.dx = LONG((x * 65536 + w / 2) / w);
-    in.mi.dy = LONG((y * 65536 + h / 2) / h);
-    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    send(in);
-}
-
-void mouse_button(DWORD flags, DWORD data = 0) {
-    INPUT in{};
-    in.type = INPUT_MOUSE;
-    in.mi.dwFlags = flags;
-    in.mi.mouseData = data;
-    send(in);
-}
-
-void key(WORD vk, bool up) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wVk = vk;
-    in.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    send(in);
-}
-
-void type_unit(wchar_t unit) {
-    INPUT in{};
-    in.type = INPUT_KEYBOARD;
-    in.ki.wScan = unit;
-    in.ki.dwFlags = KEYEVENTF_UNICODE;
-    send(in);
-    in.ki.dwFlags = KEYEVENTF_UNICODE | KEYEVENTF_KEYUP;
-    send(in);
-}
+using namespace send_input;
 
 struct Scene {
     Win32Platform platform;
