@@ -1,6 +1,6 @@
 # Shared by the scripts: quiet configure and build of one preset.
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 # build_preset NAME: configure (first time) and build; the log is shown only on failure.
 build_preset() {

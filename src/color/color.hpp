@@ -93,6 +93,8 @@ struct FormatRow {
     std::string id;
     std::string label;
     std::string value;
+
+    bool operator==(const FormatRow&) const = default;
 };
 
 // Display label of a format id (translated for some ids by the caller).
