@@ -16,7 +16,7 @@ namespace {
 }
 
 FaultHandler fault_handler = default_fault;
-thread_local detail::Node* current_evaluation = nullptr;
+thread_local detail::Node* evaluating = nullptr;
 
 }  // namespace
 
@@ -31,8 +31,10 @@ FaultHandler set_fault_handler(FaultHandler handler) {
 
 namespace detail {
 
-EvaluationScope::EvaluationScope(Node* node) : previous_(current_evaluation) { current_evaluation = node; }
-EvaluationScope::~EvaluationScope() { current_evaluation = previous_; }
+const Node* current_evaluation() { return evaluating; }
+
+EvaluationScope::EvaluationScope(Node* node) : previous_(evaluating) { evaluating = node; }
+EvaluationScope::~EvaluationScope() { evaluating = previous_; }
 
 Node::~Node() {
     clear_sources();
@@ -69,7 +71,7 @@ void Node::add_source(Node* source) {
 
 void Node::track() const {
     refresh();
-    Node* e = current_evaluation;
+    Node* e = evaluating;
     if (e && e != this) e->add_source(const_cast<Node*>(this));
 }
 

@@ -76,6 +76,9 @@ private:
     friend class EvaluationScope;
 };
 
+// The evaluation recording reads now (null outside bindings).
+const Node* current_evaluation();
+
 // Makes `node` the evaluation that records reads, restoring the previous one after.
 class EvaluationScope {
 public:

@@ -1,12 +1,39 @@
 #include "toolkit/elements/element.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "toolkit/core/animation.hpp"
 
 #include "toolkit/elements/detail/tree_state.hpp"
 
 namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
+
+// The memory of elements made with add(), by start address: a property's address
+// tells which element it belongs to.
+struct Extent {
+    std::uintptr_t end;
+    const Element* element;
+};
+thread_local std::map<std::uintptr_t, Extent> extents;
+
+std::map<std::uintptr_t, Extent>::iterator extent_at(std::uintptr_t a) {
+    auto it = extents.upper_bound(a);
+    if (it == extents.begin()) return extents.end();
+    --it;
+    return a < it->second.end ? it : extents.end();
+}
+
+// A value of an element whose window has never been shown, or that is in none, jumps.
+bool held_for_node(const void* node) {
+    const auto it = extent_at(reinterpret_cast<std::uintptr_t>(node));
+    if (it == extents.end()) return false;  // not an element's: a plain value
+    const TreeHost* h = it->second.element->host();
+    return !h || h->animations_held();
+}
 
 LayoutInfo stack_of_children(const Element& e, Orientation o) {
     LayoutInfo info{0, 0, UNBOUNDED, 1};
@@ -61,6 +88,10 @@ Element::Element()
 
 Element::~Element() {
     dying_ = true;
+    if (has_extent_) {
+        const auto it = extent_at(reinterpret_cast<std::uintptr_t>(this));
+        if (it != extents.end() && it->second.element == this) extents.erase(it);
+    }
     if (TreeHost* w = host()) w->element_destroyed(*this);
     children_.clear();
     // Last: destroying children and members may mark this element's paint record.
@@ -76,6 +107,13 @@ void Element::fixed_height(float h) {
     min_height = h;
     preferred_height = h;
     max_height = h;
+}
+
+void Element::register_extent(const void* start, std::size_t size) {
+    const auto a = reinterpret_cast<std::uintptr_t>(start);
+    extents[a] = {a + size, this};
+    has_extent_ = true;
+    Animations::instance().set_held_query(held_for_node);
 }
 
 void Element::adopt(std::unique_ptr<Element> child) {

@@ -46,6 +46,8 @@ public:
     virtual FontSpec default_font() const = 0;
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view utf8) = 0;
+    // True while changes of the elements' animated values jump (never shown yet).
+    virtual bool animations_held() const { return false; }
 
 protected:
     ~TreeHost() = default;
@@ -133,6 +135,8 @@ public:
         PendingParent pending(this);
         auto child = std::make_unique<E>(std::forward<Args>(args)...);
         E& ref = *child;
+        // Where the element's own properties lie, so animations know their window.
+        child->register_extent(static_cast<const void*>(child.get()), sizeof(E));
         adopt(std::move(child));
         return ref;
     }
@@ -241,6 +245,7 @@ private:
         Element* previous_;
     };
     void adopt(std::unique_ptr<Element> child);
+    void register_extent(const void* start, std::size_t size);
     float default_geometry(int which) const;
     // Sets the window of this subtree (the window does for its root).
     void set_host(TreeHost* h);
@@ -253,6 +258,7 @@ private:
     TreeHost* host_ = nullptr;  // the parent's, from construction on
     bool dying_ = false;
     bool painted_ = false;
+    bool has_extent_ = false;
     // Where the parent layout last found this cell (a hint, checked against its solution).
     mutable std::uint32_t layout_hint_ = 0;
     Rect painted_bounds_;  // the subtree bounds last painted (window px)

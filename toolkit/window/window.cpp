@@ -110,7 +110,6 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     popups_ = &root_->add<Element>();
     platform_ = platform;
     loop_ = &platform->event_loop();
-    Animations::instance().hold();  // changes before the first show jump
 
     auto content = [this](Orientation o) { return content_->layout_info(o); };
     min_width = [content] { return content(Orientation::horizontal).min; };
@@ -141,7 +140,6 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
 
 Window::~Window() {
     loop_->remove_after_dispatch_hook(hook_);
-    if (!shown_once_) Animations::instance().release();
     focus_ = hover_ = capture_ = nullptr;
     watches_.clear();
     ElementAccess::set_host(*root_, nullptr);
@@ -171,10 +169,7 @@ void Window::show() {
     backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
     backend_->set_size({root_->width(), root_->height()});
     update_dynamic_places();
-    if (!shown_once_) {
-        shown_once_ = true;
-        Animations::instance().release();
-    }
+    shown_once_ = true;  // from now on this window's values animate
     visible = true;
     damage_all();
     backend_->set_visible(true);

@@ -100,6 +100,71 @@ TEST_CASE("animations jump until the window is first shown, then run on frames")
     CHECK(native.frames() == frames);
 }
 
+TEST_CASE("a window built and never shown does not stop another window's animations") {
+    HeadlessPlatform platform;
+    Property<float> target{0};
+    Window shown;
+    auto& a = shown.add<Rectangle>();
+    a.x = animate([&] { return target(); }, 100ms);
+    shown.set_size({200, 100});
+    shown.show();
+    Window hidden;  // a dialog made ahead of time
+    auto& b = hidden.add<Rectangle>();
+    b.x = animate([&] { return target(); }, 100ms);
+    hidden.set_size({200, 100});
+    CHECK(a.x() == 0);
+    CHECK(b.x() == 0);
+    target = 100;
+    CHECK(b.x() == 100);  // its window was never shown: jumps
+    platform.advance(50ms);
+    CHECK(a.x() == doctest::Approx(50));
+    platform.advance(60ms);
+    CHECK(a.x() == 100);
+}
+
+TEST_CASE("an animation nobody reads any more stops the frames one frame after its end") {
+    struct Case {
+        const char* name;
+        void (*halfway)(Rectangle&);
+    } cases[] = {
+        {"its element is hidden", [](Rectangle& r) { r.visible = false; }},
+        {"its binding is replaced by a value", [](Rectangle& r) { r.x = 7.0f; }},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        HeadlessPlatform platform;
+        Window window;
+        auto& native = HeadlessPlatform::backend_of(window);
+        Property<float> target{0};
+        auto& r = window.add<Rectangle>();
+        r.width = 20;
+        r.height = 20;
+        r.background = Color::black();
+        r.x = animate([&] { return target(); }, 200ms);
+        window.set_size({200, 100});
+        window.show();
+        platform.advance(20ms);
+        target = 100;
+        platform.event_loop().post([] {});
+        platform.event_loop().run_pending();
+        platform.advance(100ms);
+        CHECK(Animations::instance().running() == 1);
+        c.halfway(r);
+        platform.event_loop().post([] {});
+        platform.event_loop().run_pending();
+        platform.advance(100ms + 17ms);  // the end and one frame
+        CHECK(Animations::instance().running() == 0);
+        const int frames = native.frames();
+        platform.advance(500ms);
+        CHECK(native.frames() == frames);
+        if (!r.visible()) {
+            r.visible = true;
+            CHECK(r.x() == 100);  // a later read gives the end value
+        }
+    }
+}
+
 TEST_CASE("watchers run once per change after the event, and not at start") {
     HeadlessPlatform platform;
     Window window;
