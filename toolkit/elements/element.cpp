@@ -109,6 +109,47 @@ void Element::fixed_height(float h) {
     max_height = h;
 }
 
+Size Element::parent_size() const {
+    const Element* p = layout_parent();
+    return p ? Size{p->width(), p->height()} : Size{};
+}
+
+void Element::fill(Insets m) {
+    x = m.left;
+    y = m.top;
+    width = [this, m] { return std::max(0.0f, parent_size().width - m.left - m.right); };
+    height = [this, m] { return std::max(0.0f, parent_size().height - m.top - m.bottom); };
+}
+
+void Element::center() {
+    // The size stays as it is; natural sizes and bindings keep working.
+    x = [this] { return (parent_size().width - width()) / 2; };
+    y = [this] { return (parent_size().height - height()) / 2; };
+}
+
+void Element::anchor(Edge edge, float thickness, float margin) {
+    anchor_to(edge, [thickness] { return thickness; }, margin);
+}
+
+void Element::anchor_to(Edge edge, std::function<float()> thickness, float margin) {
+    const bool across_x = edge == Edge::left || edge == Edge::right;  // the strip's thickness is along x
+    auto t = std::make_shared<std::function<float()>>(std::move(thickness));
+    Property<float>& along_pos = across_x ? y : x;
+    Property<float>& along_size = across_x ? height : width;
+    Property<float>& across_pos = across_x ? x : y;
+    Property<float>& across_size = across_x ? width : height;
+    along_pos = 0;
+    along_size = [this, across_x] { return across_x ? parent_size().height : parent_size().width; };
+    across_size = [t] { return (*t)(); };
+    if (edge == Edge::left || edge == Edge::top) {
+        across_pos = margin;
+    } else {
+        across_pos = [this, t, across_x, margin] {
+            return (across_x ? parent_size().width : parent_size().height) - margin - (*t)();
+        };
+    }
+}
+
 void Element::register_extent(const void* start, std::size_t size) {
     const auto a = reinterpret_cast<std::uintptr_t>(start);
     extents[a] = {a + size, this};

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -63,6 +64,14 @@ struct LayoutInfo {
     float min = 0, preferred = 0, max = UNBOUNDED, stretch = 1;
     friend bool operator==(const LayoutInfo&, const LayoutInfo&) = default;
 };
+
+// Distances from a parent's edges, for the geometry helpers.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    static Insets all(float v) { return {v, v, v, v}; }
+    static Insets horizontal(float v) { return {v, 0, v, 0}; }
+};
+enum class Edge : std::uint8_t { left, top, right, bottom };
 
 // What an element tells assistive technology.
 enum class AccessibleRole : std::uint8_t { none, text, image, text_input, combo_box };
@@ -129,6 +138,21 @@ public:
         max_height = f;
     }
 
+    // Geometry helpers for a child outside a Row/Column: each binds x, y, width and
+    // height to the parent's size in one call.
+    // Fills the parent, inset by `m` (never below zero size).
+    void fill(Insets m = {});
+    // Keeps its own size (set width and height first, or its natural size) and sits
+    // centred in the parent.
+    void center();
+    // A strip `thickness` wide along `edge` (at `margin` from it), spanning the parent
+    // along that edge: an underline, a side bar.
+    void anchor(Edge edge, float thickness, float margin = 0);
+    template <BindingFor<float> F>
+    void anchor(Edge edge, F thickness, float margin = 0) {
+        anchor_to(edge, std::function<float()>(std::move(thickness)), margin);
+    }
+
     // Creates a child drawn after the existing ones (so above them).
     template <class E, class... Args>
     E& add(Args&&... args) {
@@ -190,6 +214,9 @@ public:
     // its own pointer, key and focus behaviour by overriding them.
     // Pointer input: elements that take it are hit-tested (touch areas, text inputs).
     virtual bool accepts_pointer() const { return false; }
+    // Of those, where inside its bounds it takes the pointer (`local`: own coordinates);
+    // elsewhere the pointer reaches what lies below.
+    virtual bool takes_pointer_at(Point /*local*/) const { return true; }
     // `local` is relative to the element. Returns accept when consumed.
     virtual EventResult handle_pointer(const PointerEvent& local);
     // A left press here starts the pointer capture (before the press is delivered).
@@ -246,6 +273,8 @@ private:
     };
     void adopt(std::unique_ptr<Element> child);
     void register_extent(const void* start, std::size_t size);
+    void anchor_to(Edge edge, std::function<float()> thickness, float margin);
+    Size parent_size() const;
     float default_geometry(int which) const;
     // Sets the window of this subtree (the window does for its root).
     void set_host(TreeHost* h);

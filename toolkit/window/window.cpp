@@ -66,7 +66,7 @@ Element* hit(Element& e, Point p) {
     const auto& kids = e.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         if (Element* h = hit(**it, child_p)) return h;
-    return inside && e.accepts_pointer() ? &e : nullptr;
+    return inside && e.accepts_pointer() && e.takes_pointer_at(local) ? &e : nullptr;
 }
 
 // The elements under `p`, outermost first, along the topmost subtree that has

@@ -302,3 +302,43 @@ TEST_CASE("children draw after their parent in order; shadows, clips and layers 
     CHECK(p.ops[5].rect == Rect{22, 24, 6, 6});  // in window coordinates
     CHECK(p.ops[5].radii == CornerRadii(3));
 }
+
+TEST_CASE("geometry helpers place a child against its parent's size") {
+    HeadlessPlatform platform;
+    Window window;
+    auto& parent = window.add<Element>();
+    parent.width = 200;
+    parent.height = 100;
+    struct Case {
+        const char* name;
+        void (*place)(Element&);
+        Rect expected;
+    } cases[] = {
+        {"fill", [](Element& e) { e.fill(); }, {0, 0, 200, 100}},
+        {"fill with insets", [](Element& e) { e.fill({10, 5, 20, 15}); }, {10, 5, 170, 80}},
+        {"centre at its own size",
+         [](Element& e) {
+             e.width = 50;
+             e.height = 30;
+             e.center();
+         },
+         {75, 35, 50, 30}},
+        {"left edge", [](Element& e) { e.anchor(Edge::left, 12, 4); }, {4, 0, 12, 100}},
+        {"top edge", [](Element& e) { e.anchor(Edge::top, 12); }, {0, 0, 200, 12}},
+        {"right edge", [](Element& e) { e.anchor(Edge::right, 12, 4); }, {184, 0, 12, 100}},
+        {"bottom edge, bound thickness", [](Element& e) { e.anchor(Edge::bottom, [] { return 2.0f; }); }, {0, 98, 200, 2}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        auto& child = parent.add<Element>();
+        c.place(child);
+        CHECK(child.geometry() == c.expected);
+        parent.remove_child(child);
+    }
+    // The bindings follow the parent.
+    auto& strip = parent.add<Element>();
+    strip.anchor(Edge::right, 10);
+    parent.width = 300;
+    CHECK(strip.x() == 290);
+}
