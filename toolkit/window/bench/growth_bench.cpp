@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "rows.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/core/property.hpp"
 #include "toolkit/elements/dynamic.hpp"
@@ -65,52 +66,15 @@ double fanout(int n) {
     });
 }
 
-// 50 rows of ten elements (the tree of the window benchmark).
-void build_rows(Window& w) {
-    auto& col = w.add<Column>();
-    col.padding(16);
-    col.spacing = 4;
-    for (int i = 0; i < 50; ++i) {
-        auto& row = col.add<Row>();
-        row.fixed_height(30);
-        row.spacing = 8;
-        auto& shadow = row.add<Shadow>();
-        shadow.fixed_width(4);
-        shadow.blur = 3;
-        auto& bg = row.add<Rectangle>();
-        bg.radius = 6;
-        auto& area = bg.add<TouchArea>();
-        bg.background = [&area] { return area.has_hover() ? Color::from_rgba(0x0000000F) : Color::transparent(); };
-        auto& label = row.add<Text>();
-        label.text = "Row label";
-        auto& icon = row.add<Element>();
-        icon.fixed_width(18);
-        auto& glyph = icon.add<Rectangle>();
-        glyph.radius = 3;
-        auto& value = row.add<Text>();
-        value.text = "#FF6B35";
-        value.horizontal_stretch = 1;
-        auto& spare = row.add<Clip>();
-        spare.fixed_width(10);
-        spare.add<Element>();
-    }
-}
-
-float layout_all(Element& e) {
-    float sum = e.x() + e.y() + e.width() + e.height();
-    for (const auto& c : e.children()) sum += layout_all(*c);
-    return sum;
-}
-
 void relayout() {
     HeadlessPlatform platform;
     Window w;
-    build_rows(w);
+    bench_rows::build(w);
     float width = 400;
     auto change = [&] {
         width = width == 400 ? 560 : 400;
         w.set_size({width, 1900});
-        if (layout_all(w.root()) == 42) std::puts("");
+        if (bench_rows::layout_all(w.root()) == 42) std::puts("");
     };
     for (int i = 0; i < 4; ++i) change();  // buffers reach their size
     const long before = g_allocations;
