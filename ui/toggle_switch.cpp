@@ -15,10 +15,7 @@ ToggleSwitch::ToggleSwitch() {
     opacity = 1;
 
     auto& track = add<toolkit::Rectangle>();
-    track.x = 0;
-    track.y = 0;
-    track.width = 36;
-    track.height = 20;
+    track.fill();
     track.radius = 10;
     track.background = toolkit::animate([this, &theme] { return is_on() ? theme.accent() : theme.control(); }, 150ms,
                                         toolkit::linear());
@@ -42,10 +39,7 @@ ToggleSwitch::ToggleSwitch() {
     shadow.color = Color::from_rgba(0x00000030);
 
     auto& touch = track.add<toolkit::TouchArea>();
-    touch.x = 0;
-    touch.y = 0;
-    touch.width = 36;
-    touch.height = 20;
+    touch.fill();
     touch.mouse_cursor = toolkit::CursorShape::pointing_hand;
     touch.clicked = [this] {
         is_on = !is_on();

@@ -70,8 +70,28 @@ TimePoint Animations::now() const {
     return steady.now();
 }
 
+void Animations::started(detail::RunningAnimation& a, TimePoint end) {
+    a.end = end;
+    if (a.slot != detail::RunningAnimation::none) return;
+    a.slot = running_.size();
+    running_.push_back(&a);
+}
+
+void Animations::finished(detail::RunningAnimation& a) {
+    if (a.slot == detail::RunningAnimation::none) return;
+    running_[a.slot] = running_.back();
+    running_[a.slot]->slot = a.slot;
+    running_.pop_back();
+    a.slot = detail::RunningAnimation::none;
+}
+
 void Animations::tick() {
-    if (running_ > 0) frame_ = frame_() + 1;
+    if (running_.empty()) return;
+    frame_ = frame_() + 1;
+    // Ended animations retire by time: nobody need read them (hidden elements).
+    const TimePoint t = now();
+    for (std::size_t i = running_.size(); i-- > 0;)
+        if (running_[i]->end <= t) finished(*running_[i]);
 }
 
 }  // namespace toolkit

@@ -16,7 +16,7 @@ namespace {
 }
 
 FaultHandler fault_handler = default_fault;
-thread_local detail::Node* current_evaluation = nullptr;
+thread_local detail::Node* evaluating = nullptr;
 
 }  // namespace
 
@@ -31,45 +31,70 @@ FaultHandler set_fault_handler(FaultHandler handler) {
 
 namespace detail {
 
-EvaluationScope::EvaluationScope(Node* node) : previous_(current_evaluation) { current_evaluation = node; }
-EvaluationScope::~EvaluationScope() { current_evaluation = previous_; }
+const Node* current_evaluation() { return evaluating; }
+
+EvaluationScope::EvaluationScope(Node* node) : previous_(evaluating) { evaluating = node; }
+EvaluationScope::~EvaluationScope() { evaluating = previous_; }
 
 Node::~Node() {
     clear_sources();
-    for (Node* d : dependents_) {
-        auto& s = d->sources_;
-        s.erase(std::remove_if(s.begin(), s.end(), [this](const Source& x) { return x.node == this; }), s.end());
-        d->on_source_destroyed();
+    while (!dependents_.empty()) {
+        const Dependent d = dependents_.back();
+        dependents_.pop_back();
+        d.node->remove_source_at(d.at);
+        d.node->on_source_destroyed();
     }
 }
 
 void Node::clear_sources() {
-    for (const Source& s : sources_) s.node->remove_dependent(this);
+    for (const Source& s : sources_) s.node->remove_dependent_at(s.at);
     sources_.clear();
 }
 
-void Node::remove_dependent(Node* dependent) {
-    auto it = std::find(dependents_.begin(), dependents_.end(), dependent);
-    if (it != dependents_.end()) {
-        *it = dependents_.back();
-        dependents_.pop_back();
+// Swap-and-pop; the moved link's other end learns its new place.
+void Node::remove_dependent_at(std::uint32_t i) {
+    if (i + 1 != dependents_.size()) {
+        dependents_[i] = dependents_.back();
+        const Dependent& moved = dependents_[i];
+        moved.node->sources_[moved.at].at = i;
     }
+    dependents_.pop_back();
+}
+
+void Node::remove_source_at(std::uint32_t i) {
+    if (i + 1 != sources_.size()) {
+        sources_[i] = sources_.back();
+        const Source& moved = sources_[i];
+        moved.node->dependents_[moved.at].at = i;
+    }
+    sources_.pop_back();
 }
 
 void Node::add_source(Node* source) {
-    for (Source& s : sources_) {
-        if (s.node == source) {
-            s.version = source->version_;
-            return;
+    // Read again by the same evaluation: refresh the version seen.
+    const std::uint32_t known = source->last_reader_at_;
+    if (source->last_reader_ == this && known < sources_.size() && sources_[known].node == source) {
+        sources_[known].version = source->version_;
+        return;
+    }
+    if (sources_.size() <= 8) {
+        for (Source& s : sources_) {
+            if (s.node == source) {
+                s.version = source->version_;
+                return;
+            }
         }
     }
-    sources_.push_back({source, source->version_});
-    source->dependents_.push_back(this);
+    const auto here = std::uint32_t(sources_.size());
+    sources_.push_back({source, source->version_, std::uint32_t(source->dependents_.size())});
+    source->dependents_.push_back({this, here});
+    source->last_reader_ = this;
+    source->last_reader_at_ = here;
 }
 
 void Node::track() const {
     refresh();
-    Node* e = current_evaluation;
+    Node* e = evaluating;
     if (e && e != this) e->add_source(const_cast<Node*>(this));
 }
 
@@ -102,7 +127,7 @@ void Node::notify_changed() {
     ++version_;
     // A copy: on_marked hooks may not change the graph, but a dependent's
     // destruction inside a hook must not invalidate the loop.
-    for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i]->mark(State::dirty);
+    for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::dirty);
 }
 
 void Node::mark(State s) {
@@ -111,7 +136,7 @@ void Node::mark(State s) {
     state_ = s;
     if (was_clean) {
         on_marked();
-        for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i]->mark(State::check);
+        for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::check);
     }
 }
 

@@ -59,22 +59,36 @@ protected:
     State state() const { return state_; }
 
 private:
+    // Each link is in both lists and knows its place in the other, so adding and
+    // removing one is O(1) however many dependents a source has.
     struct Source {
         Node* node;
         std::uint64_t version;
+        std::uint32_t at;  // index in node->dependents_
+    };
+    struct Dependent {
+        Node* node;
+        std::uint32_t at;  // index in node->sources_
     };
     void mark(State s);
     void add_source(Node* source);
-    void remove_dependent(Node* dependent);
+    void remove_dependent_at(std::uint32_t i);
+    void remove_source_at(std::uint32_t i);
 
     mutable std::vector<Source> sources_;
-    mutable std::vector<Node*> dependents_;
+    mutable std::vector<Dependent> dependents_;
     std::uint64_t version_ = 0;
+    // The evaluation that last recorded this node, and where (to skip duplicates).
+    mutable const Node* last_reader_ = nullptr;
+    mutable std::uint32_t last_reader_at_ = 0;
     mutable State state_ = State::clean;
     mutable bool evaluating_ = false;
 
     friend class EvaluationScope;
 };
+
+// The evaluation recording reads now (null outside bindings).
+const Node* current_evaluation();
 
 // Makes `node` the evaluation that records reads, restoring the previous one after.
 class EvaluationScope {

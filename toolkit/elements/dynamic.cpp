@@ -1,45 +1,53 @@
 #include "toolkit/elements/dynamic.hpp"
 
 #include <algorithm>
+#include <utility>
 
 
 namespace toolkit {
 namespace {
+// Places waiting for an update; an entry becomes null when its place is updated
+// or destroyed (each place knows its entry), so both are O(1).
 thread_local std::vector<DynamicPlace*> pending_places;
+thread_local std::size_t pending_count = 0;
 
-std::vector<std::size_t> tree_path(const Element& e) {
-    std::vector<std::size_t> path;
-    for (const Element* c = &e; c->parent(); c = c->parent()) {
-        const auto& siblings = c->parent()->children();
-        const auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& s) { return s.get() == c; });
-        path.push_back(std::size_t(it - siblings.begin()));
-    }
-    std::reverse(path.begin(), path.end());
-    return path;
+void enqueue(DynamicPlace& p, detail::PlaceNode& node) {
+    node.pending = true;
+    node.pending_at = pending_places.size();
+    pending_places.push_back(&p);
+    ++pending_count;
+}
+
+void dequeue(detail::PlaceNode& node) {
+    if (!node.pending) return;
+    node.pending = false;
+    pending_places[node.pending_at] = nullptr;
+    --pending_count;
+}
+
+std::size_t depth_of(const Element& e) {
+    std::size_t d = 0;
+    for (const Element* a = e.parent(); a; a = a->parent()) ++d;
+    return d;
 }
 }  // namespace
 
 namespace detail {
 void PlaceNode::on_marked() {
     if (!pending) {
-        pending = true;
-        pending_places.push_back(&place_);
+        enqueue(place_, *this);
         if (TreeHost* w = place_.host()) w->request_update();
     }
 }
 void PlaceNode::evaluate() { place_.resync(); }
 }  // namespace detail
 
-DynamicPlace::DynamicPlace() {
-    node_.pending = true;
-    pending_places.push_back(this);
-}
+DynamicPlace::DynamicPlace() { enqueue(*this, node_); }
 
-DynamicPlace::~DynamicPlace() { std::erase(pending_places, this); }
+DynamicPlace::~DynamicPlace() { dequeue(node_); }
 
 void DynamicPlace::update() {
-    node_.pending = false;
-    std::erase(pending_places, this);
+    dequeue(node_);
     if (dirty_) {
         dirty_ = false;
         resync();
@@ -65,14 +73,29 @@ void Conditional::sync() {
 }
 
 void update_dynamic_places() {
-    // Parents first: building an outer instance may create or drop inner places.
-    for (int guard = 0; guard < 10000 && !pending_places.empty(); ++guard) {
-        auto first = std::min_element(pending_places.begin(), pending_places.end(),
-                                      [](DynamicPlace* a, DynamicPlace* b) { return tree_path(*a) < tree_path(*b); });
-        (*first)->update();
+    // Parents first: building an outer instance may create or drop inner places,
+    // so each round takes the waiting places by depth in the tree.
+    thread_local std::vector<std::pair<std::size_t, std::size_t>> order;  // depth, entry
+    for (int round = 0; round < 10000 && pending_count > 0; ++round) {
+        order.clear();
+        for (std::size_t i = 0; i < pending_places.size(); ++i)
+            if (pending_places[i]) order.emplace_back(depth_of(*pending_places[i]), i);
+        std::sort(order.begin(), order.end());
+        // Places that become pending meanwhile wait for the next round.
+        for (const auto& [depth, i] : order)
+            if (DynamicPlace* p = pending_places[i]) p->update();
+        // Drop the spent entries; the rest move down.
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < pending_places.size(); ++i) {
+            if (DynamicPlace* p = pending_places[i]) {
+                pending_places[kept] = p;
+                p->node_.pending_at = kept++;
+            }
+        }
+        pending_places.resize(kept);
     }
 }
 
-bool dynamic_places_pending() { return !pending_places.empty(); }
+bool dynamic_places_pending() { return pending_count > 0; }
 
 }  // namespace toolkit

@@ -28,6 +28,7 @@ public:
     }
     void settle() { refresh(); }
     bool pending = false;
+    std::size_t pending_at = 0;  // its entry in the pending list while pending
 
 private:
     void on_marked() override;
@@ -51,6 +52,7 @@ protected:
     virtual void sync() = 0;
     void resync();
     friend class detail::PlaceNode;
+    friend void update_dynamic_places();
     detail::PlaceNode node_{*this};
     bool dirty_ = true;
 };

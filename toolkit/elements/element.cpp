@@ -1,6 +1,10 @@
 #include "toolkit/elements/element.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "toolkit/core/animation.hpp"
 
 #include "toolkit/elements/detail/tree_state.hpp"
 
@@ -8,13 +12,36 @@ namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
 
+// The memory of elements made with add(), by start address: a property's address
+// tells which element it belongs to.
+struct Extent {
+    std::uintptr_t end;
+    const Element* element;
+};
+thread_local std::map<std::uintptr_t, Extent> extents;
+
+std::map<std::uintptr_t, Extent>::iterator extent_at(std::uintptr_t a) {
+    auto it = extents.upper_bound(a);
+    if (it == extents.begin()) return extents.end();
+    --it;
+    return a < it->second.end ? it : extents.end();
+}
+
+// A value of an element whose window has never been shown, or that is in none, jumps.
+bool held_for_node(const void* node) {
+    const auto it = extent_at(reinterpret_cast<std::uintptr_t>(node));
+    if (it == extents.end()) return false;  // not an element's: a plain value
+    const TreeHost* h = it->second.element->host();
+    return !h || h->animations_held();
+}
+
 LayoutInfo stack_of_children(const Element& e, Orientation o) {
     LayoutInfo info{0, 0, UNBOUNDED, 1};
-    for (Element* c : e.expanded_children()) {
-        const LayoutInfo ci = c->layout_info(o);
+    e.each_expanded_child([&](const Element& c) {
+        const LayoutInfo ci = c.layout_info(o);
         info.min = std::max(info.min, ci.min);
         info.preferred = std::max(info.preferred, ci.preferred);
-    }
+    });
     return info;
 }
 }  // namespace
@@ -23,7 +50,7 @@ namespace detail {
 thread_local std::vector<Element*> paint_candidates;
 
 void PaintNode::on_marked() {
-    if (!element_.dying()) paint_candidates.push_back(&element_);
+    if (!element_.dying_) paint_candidates.push_back(&element_);
 }
 void PaintNode::evaluate() {
     if (TreeHost* w = element_.host()) w->damage_element(element_);
@@ -33,7 +60,8 @@ void PaintNode::evaluate() {
 Element::PendingParent::PendingParent(Element* p) : previous_(pending_parent) { pending_parent = p; }
 Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 
-Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
+Element::Element()
+    : parent_(std::exchange(pending_parent, nullptr)), host_(parent_ ? parent_->host_ : nullptr) {
     x = [this] { return default_geometry(0); };
     y = [this] { return default_geometry(1); };
     width = [this] { return default_geometry(2); };
@@ -60,6 +88,10 @@ Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
 
 Element::~Element() {
     dying_ = true;
+    if (has_extent_) {
+        const auto it = extent_at(reinterpret_cast<std::uintptr_t>(this));
+        if (it != extents.end() && it->second.element == this) extents.erase(it);
+    }
     if (TreeHost* w = host()) w->element_destroyed(*this);
     children_.clear();
     // Last: destroying children and members may mark this element's paint record.
@@ -75,6 +107,54 @@ void Element::fixed_height(float h) {
     min_height = h;
     preferred_height = h;
     max_height = h;
+}
+
+Size Element::parent_size() const {
+    const Element* p = layout_parent();
+    return p ? Size{p->width(), p->height()} : Size{};
+}
+
+void Element::fill(Insets m) {
+    x = m.left;
+    y = m.top;
+    width = [this, m] { return std::max(0.0f, parent_size().width - m.left - m.right); };
+    height = [this, m] { return std::max(0.0f, parent_size().height - m.top - m.bottom); };
+}
+
+void Element::center() {
+    // The size stays as it is; natural sizes and bindings keep working.
+    x = [this] { return (parent_size().width - width()) / 2; };
+    y = [this] { return (parent_size().height - height()) / 2; };
+}
+
+void Element::anchor(Edge edge, float thickness, float margin) {
+    anchor_to(edge, [thickness] { return thickness; }, margin);
+}
+
+void Element::anchor_to(Edge edge, std::function<float()> thickness, float margin) {
+    const bool across_x = edge == Edge::left || edge == Edge::right;  // the strip's thickness is along x
+    auto t = std::make_shared<std::function<float()>>(std::move(thickness));
+    Property<float>& along_pos = across_x ? y : x;
+    Property<float>& along_size = across_x ? height : width;
+    Property<float>& across_pos = across_x ? x : y;
+    Property<float>& across_size = across_x ? width : height;
+    along_pos = 0;
+    along_size = [this, across_x] { return across_x ? parent_size().height : parent_size().width; };
+    across_size = [t] { return (*t)(); };
+    if (edge == Edge::left || edge == Edge::top) {
+        across_pos = margin;
+    } else {
+        across_pos = [this, t, across_x, margin] {
+            return (across_x ? parent_size().width : parent_size().height) - margin - (*t)();
+        };
+    }
+}
+
+void Element::register_extent(const void* start, std::size_t size) {
+    const auto a = reinterpret_cast<std::uintptr_t>(start);
+    extents[a] = {a + size, this};
+    has_extent_ = true;
+    Animations::instance().set_held_query(held_for_node);
 }
 
 void Element::adopt(std::unique_ptr<Element> child) {
@@ -114,22 +194,13 @@ const std::vector<std::unique_ptr<Element>>& Element::children() const {
 std::vector<Element*> Element::expanded_children() const {
     std::vector<Element*> out;
     out.reserve(children_.size());
-    children_revision_.get();
-    for (const auto& c : children_) {
-        if (c->is_place()) {
-            auto inner = c->expanded_children();
-            out.insert(out.end(), inner.begin(), inner.end());
-        } else {
-            out.push_back(c.get());
-        }
-    }
+    each_expanded_child([&](Element& c) { out.push_back(&c); });
     return out;
 }
 
-TreeHost* Element::host() const {
-    const Element* e = this;
-    while (e->parent_) e = e->parent_;
-    return e->host_;
+void Element::set_host(TreeHost* h) {
+    host_ = h;
+    for (const auto& c : children_) c->set_host(h);
 }
 
 LayoutInfo Element::layout_info(Orientation o) const {
@@ -156,6 +227,7 @@ float Element::default_geometry(int which) const {
 Rect Element::visual_bounds() const { return {0, 0, width(), height()}; }
 
 EventResult Element::handle_pointer(const PointerEvent&) { return EventResult::reject; }
+void Element::capture_ended(const PointerEvent& local, bool) { handle_pointer(local); }
 
 void Element::focus() {
     if (TreeHost* w = host()) w->set_focus(this);

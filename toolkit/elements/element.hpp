@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@ namespace toolkit {
 
 class Painter;
 class Element;
+class BoxLayout;
+namespace detail {
+struct ElementAccess;
+class PaintNode;
+}  // namespace detail
 
 // What elements need from the window that holds them (implemented by Window).
 class TreeHost {
@@ -41,6 +47,8 @@ public:
     virtual FontSpec default_font() const = 0;
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view utf8) = 0;
+    // True while changes of the elements' animated values jump (never shown yet).
+    virtual bool animations_held() const { return false; }
 
 protected:
     ~TreeHost() = default;
@@ -56,6 +64,14 @@ struct LayoutInfo {
     float min = 0, preferred = 0, max = UNBOUNDED, stretch = 1;
     friend bool operator==(const LayoutInfo&, const LayoutInfo&) = default;
 };
+
+// Distances from a parent's edges, for the geometry helpers.
+struct Insets {
+    float left = 0, top = 0, right = 0, bottom = 0;
+    static Insets all(float v) { return {v, v, v, v}; }
+    static Insets horizontal(float v) { return {v, 0, v, 0}; }
+};
+enum class Edge : std::uint8_t { left, top, right, bottom };
 
 // What an element tells assistive technology.
 enum class AccessibleRole : std::uint8_t { none, text, image, text_input, combo_box };
@@ -122,12 +138,29 @@ public:
         max_height = f;
     }
 
+    // Geometry helpers for a child outside a Row/Column: each binds x, y, width and
+    // height to the parent's size in one call.
+    // Fills the parent, inset by `m` (never below zero size).
+    void fill(Insets m = {});
+    // Keeps its own size (set width and height first, or its natural size) and sits
+    // centred in the parent.
+    void center();
+    // A strip `thickness` wide along `edge` (at `margin` from it), spanning the parent
+    // along that edge: an underline, a side bar.
+    void anchor(Edge edge, float thickness, float margin = 0);
+    template <BindingFor<float> F>
+    void anchor(Edge edge, F thickness, float margin = 0) {
+        anchor_to(edge, std::function<float()>(std::move(thickness)), margin);
+    }
+
     // Creates a child drawn after the existing ones (so above them).
     template <class E, class... Args>
     E& add(Args&&... args) {
         PendingParent pending(this);
         auto child = std::make_unique<E>(std::forward<Args>(args)...);
         E& ref = *child;
+        // Where the element's own properties lie, so animations know their window.
+        child->register_extent(static_cast<const void*>(child.get()), sizeof(E));
         adopt(std::move(child));
         return ref;
     }
@@ -141,8 +174,19 @@ public:
     const std::vector<std::unique_ptr<Element>>& children() const;
     // The children with dynamic places replaced by their instances, in drawing order.
     std::vector<Element*> expanded_children() const;
+    // Calls `f(Element&)` for each of those, without building a list.
+    template <class F>
+    void each_expanded_child(F&& f) const {
+        children_revision_.get();
+        for (const auto& c : children_) {
+            if (c->is_place())
+                c->each_expanded_child(f);
+            else
+                f(*c);
+        }
+    }
     // The window this element belongs to (null until it is in one).
-    TreeHost* host() const;
+    TreeHost* host() const { return host_; }
 
     // Constraints along an axis, explicit ones over the element's own.
     LayoutInfo layout_info(Orientation o) const;
@@ -166,10 +210,20 @@ public:
     // Offset of the children's origin (scrolled content).
     virtual Point children_offset() const { return {}; }
 
+    // Input hooks: the window only routes events here; an element kind implements
+    // its own pointer, key and focus behaviour by overriding them.
     // Pointer input: elements that take it are hit-tested (touch areas, text inputs).
     virtual bool accepts_pointer() const { return false; }
+    // Of those, where inside its bounds it takes the pointer (`local`: own coordinates);
+    // elsewhere the pointer reaches what lies below.
+    virtual bool takes_pointer_at(Point /*local*/) const { return true; }
     // `local` is relative to the element. Returns accept when consumed.
     virtual EventResult handle_pointer(const PointerEvent& local);
+    // A left press here starts the pointer capture (before the press is delivered).
+    virtual void capture_started() {}
+    // The left release that ends the capture; `inside` when it is over the element.
+    // The default delivers it to handle_pointer.
+    virtual void capture_ended(const PointerEvent& local, bool inside);
     virtual void set_hovered(bool) {}
     virtual CursorShape cursor() const { return CursorShape::arrow; }
     // Scrollable elements take wheel events; scroll_by returns whether it scrolled.
@@ -180,6 +234,8 @@ public:
     virtual bool focus_on_press() const { return false; }
     virtual EventResult handle_key(const KeyEvent&) { return EventResult::reject; }
     virtual void set_focused(bool) {}
+    // Where text goes while focused (window coordinates), for the input method window.
+    virtual std::optional<Rect> text_input_area() const { return std::nullopt; }
     // Moves keyboard focus here (works on elements made visible in the same handler).
     void focus();
 
@@ -202,22 +258,7 @@ public:
     Rect geometry() const { return {x(), y(), width(), height()}; }
     bool visible_in_window() const;
 
-    // Internal: the paint record and the subtree bounds last painted (window px).
-    detail::PaintNode& paint_node() { return paint_node_; }
-    Rect painted_bounds;
-    bool painted = false;
-    // Internal: the layout slot index assigned by the parent layout's last solve.
-    mutable std::size_t layout_index = 0;
-    // Internal: true while the element is being destroyed.
-    bool dying() const { return dying_; }
-    // Internal: changes when children are added or removed.
-    const Property<int>& children_revision() const { return children_revision_; }
-
 protected:
-    // Called by the window when this element becomes its root.
-    void set_host(TreeHost* h) { host_ = h; }
-    friend class Window;
-
     // Accessibility defaults of element kinds (text shows its label, ...).
     virtual void init_accessibility(Accessibility&) {}
 
@@ -231,11 +272,25 @@ private:
         Element* previous_;
     };
     void adopt(std::unique_ptr<Element> child);
+    void register_extent(const void* start, std::size_t size);
+    void anchor_to(Edge edge, std::function<float()> thickness, float margin);
+    Size parent_size() const;
     float default_geometry(int which) const;
+    // Sets the window of this subtree (the window does for its root).
+    void set_host(TreeHost* h);
+
+    friend struct detail::ElementAccess;
+    friend class detail::PaintNode;
+    friend class BoxLayout;
 
     Element* parent_ = nullptr;
-    TreeHost* host_ = nullptr;
+    TreeHost* host_ = nullptr;  // the parent's, from construction on
     bool dying_ = false;
+    bool painted_ = false;
+    bool has_extent_ = false;
+    // Where the parent layout last found this cell (a hint, checked against its solution).
+    mutable std::uint32_t layout_hint_ = 0;
+    Rect painted_bounds_;  // the subtree bounds last painted (window px)
     std::vector<std::unique_ptr<Element>> children_;
     Property<int> children_revision_{0};
     std::unique_ptr<Accessibility> accessibility_;

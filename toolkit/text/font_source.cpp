@@ -16,6 +16,11 @@ bool same_family(std::string_view a, std::string_view b) {
 
 std::shared_ptr<const FontFace> FontSource::face_for(char32_t, int) { return nullptr; }
 
+bool is_monospace_family(std::string_view family) {
+    constexpr std::string_view known[] = {"Consolas", "Cascadia Mono", "Cascadia Code", "Courier New", "Lucida Console"};
+    return std::any_of(std::begin(known), std::end(known), [&](std::string_view k) { return same_family(k, family); });
+}
+
 std::size_t nearest_weight(const std::vector<int>& available, int wanted) {
     // Smaller key wins: the CSS order of preference turned into one number.
     auto key = [&](int w) {
@@ -67,6 +72,8 @@ std::shared_ptr<const FontFace> FileFontSource::face(std::string_view family, in
         candidates.erase(candidates.begin() + std::ptrdiff_t(pick));
         weights.erase(weights.begin() + std::ptrdiff_t(pick));
     }
+    if (!monospace_.empty() && !same_family(family, monospace_) && is_monospace_family(family))
+        return face(monospace_, weight);
     return nullptr;
 }
 

@@ -31,6 +31,8 @@ public:
     // Registers face `index` of `file` as `family` at `weight`.
     void add(std::string family, int weight, std::filesystem::path file, int index = 0);
     void set_fallback_families(std::vector<std::string> families);
+    // The family that stands in for a known monospace family the source lacks.
+    void set_monospace_fallback(std::string family) { monospace_ = std::move(family); }
 
     std::shared_ptr<const FontFace> face(std::string_view family, int weight) override;
     std::vector<std::string> fallback_families() const override { return fallbacks_; }
@@ -47,7 +49,12 @@ private:
     };
     std::vector<Entry> entries_;
     std::vector<std::string> fallbacks_;
+    std::string monospace_;
 };
+
+// Whether `family` is a well-known monospace family (Consolas, Courier New, ...):
+// a source that lacks it answers with a fixed-pitch face, never a proportional one.
+bool is_monospace_family(std::string_view family);
 
 // The index of the weight nearest to `wanted`, as CSS matches weights: from 400 to 500 first the
 // weights up to 500, then lighter, then heavier; above 500 heavier first; below 400 lighter first.

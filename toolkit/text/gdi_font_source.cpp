@@ -114,6 +114,14 @@ public:
         std::shared_ptr<const FontFace> face;
         // Semibold faces are families of their own in GDI ("Segoe UI Semibold").
         if (weight == 600) face = open(wfamily + L" Semibold", weight, charset_for_family(wfamily), true);
+        if (!face && is_monospace_family(family)) {
+            // Missing, GDI's default pitch would substitute a proportional face:
+            // ask for any fixed-pitch one instead, then for the usual ones by name.
+            face = open(wfamily, weight, DEFAULT_CHARSET, true);
+            if (!face) face = open(wfamily, weight, DEFAULT_CHARSET, false, true);
+            for (const wchar_t* other : {L"Courier New", L"Lucida Console", L"DejaVu Sans Mono", L"Liberation Mono"})
+                if (!face) face = open(other, weight, DEFAULT_CHARSET, true, true);
+        }
         if (!face) face = open(wfamily, weight, charset_for_family(wfamily));
         by_request_[key] = face;
         return face;
@@ -152,11 +160,12 @@ public:
     std::size_t faces_opened() const override { return faces_.size(); }
 
 private:
-    FontOwner create(const std::wstring& family, int weight, BYTE charset) const {
+    FontOwner create(const std::wstring& family, int weight, BYTE charset, bool fixed_pitch = false) const {
         LOGFONTW lf{};
         lf.lfHeight = -2048;
         lf.lfWeight = weight;
         lf.lfCharSet = charset;
+        if (fixed_pitch) lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
         lf.lfQuality = ANTIALIASED_QUALITY;
         wcsncpy(lf.lfFaceName, family.c_str(), LF_FACESIZE - 1);
@@ -194,15 +203,20 @@ private:
         return enumerated_.emplace(charset, std::move(list)).first->second;
     }
 
-    // `exact`: only that family, not what GDI would substitute for it.
-    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset, bool exact = false) {
+    // `exact`: only that family, not what GDI would substitute for it; `fixed_pitch`:
+    // only a fixed-pitch face.
+    std::shared_ptr<const FontFace> open(const std::wstring& family, int weight, BYTE charset, bool exact = false,
+                                         bool fixed_pitch = false) {
         if (!dc_) return nullptr;
-        FontOwner font = create(family, weight, charset);
+        FontOwner font = create(family, weight, charset, fixed_pitch);
         if (!font) return nullptr;
         HGDIOBJ old = SelectObject(dc_.get(), font.get());
         wchar_t chosen[LF_FACESIZE] = {};
         GetTextFaceW(dc_.get(), LF_FACESIZE, chosen);
-        if (exact && lower(chosen) != lower(family)) {
+        TEXTMETRICW tm{};
+        // TMPF_FIXED_PITCH set means variable pitch (the name is the wrong way round).
+        const bool proportional = !GetTextMetricsW(dc_.get(), &tm) || (tm.tmPitchAndFamily & TMPF_FIXED_PITCH);
+        if ((exact && lower(chosen) != lower(family)) || (fixed_pitch && proportional)) {
             SelectObject(dc_.get(), old);
             return nullptr;
         }

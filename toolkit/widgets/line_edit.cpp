@@ -65,10 +65,7 @@ LineEdit::LineEdit() {
     frame.clip = true;
     // Windows 11 marks the focused field with an accent line along its lower edge.
     auto& underline = frame.add<Rectangle>();
-    underline.x = 0;
-    underline.width = [&frame] { return frame.width(); };
-    underline.height = [this] { return has_focus() && enabled() ? 2.0f : 1.0f; };
-    underline.y = [&frame, &underline] { return frame.height() - underline.height(); };
+    underline.anchor(Edge::bottom, [this] { return has_focus() && enabled() ? 2.0f : 1.0f; });
     underline.background = [this] {
         const Palette& p = palette();
         if (!enabled()) return p.border;
@@ -78,10 +75,7 @@ LineEdit::LineEdit() {
     auto& placeholder = add<Text>();
     placeholder.text = [this] { return placeholder_text(); };
     placeholder.visible = [this] { return text().empty(); };
-    placeholder.x = TEXT_INSET;
-    placeholder.y = 0;
-    placeholder.width = [this] { return std::max(0.0f, width() - 2 * TEXT_INSET); };
-    placeholder.height = [this] { return height(); };
+    placeholder.fill(Insets::horizontal(TEXT_INSET));
     placeholder.font_size = [this] { return font_size(); };
     placeholder.vertical_alignment = VAlign::center;
     placeholder.elide = true;
@@ -90,10 +84,7 @@ LineEdit::LineEdit() {
     input_ = &add<detail::LineEditInput>(*this);
     TextInput& in = *input_;
     in.text.link(text);
-    in.x = TEXT_INSET;
-    in.y = 0;
-    in.width = [this] { return std::max(0.0f, width() - 2 * TEXT_INSET); };
-    in.height = [this] { return height(); };
+    in.fill(Insets::horizontal(TEXT_INSET));
     in.font_size = [this] { return font_size(); };
     in.enabled = [this] { return enabled(); };
     in.read_only = [this] { return read_only(); };

@@ -35,8 +35,7 @@ ScrollBar::ScrollBar(Flickable& viewport, Orientation orientation) : viewport_(v
     // Thin at rest, wider with a track behind it under the pointer or while dragged.
     auto& track = add<Rectangle>();
     auto active = [this] { return hovered() || dragging(); };
-    auto thickness = animate([active] { return active() ? 6.0f : 2.0f; }, 120ms, linear());
-    auto thick = std::make_shared<Property<float>>(std::move(thickness));
+    thickness = animate([active] { return active() ? 6.0f : 2.0f; }, 120ms, linear());
     track.visible = active;
     track.radius = 4;
     track.background = [] { return palette().scrollbar_track; };
@@ -46,15 +45,21 @@ ScrollBar::ScrollBar(Flickable& viewport, Orientation orientation) : viewport_(v
     track.height = [this, vertical] { return vertical ? height() : height() - 2; };
 
     auto& thumb = add<Rectangle>();
-    thumb.radius = [thick] { return (*thick)() / 2; };
+    thumb.radius = [this] { return thickness() / 2; };
     thumb.background = [this] {
         return dragging() || hovered() ? palette().scrollbar_thumb_hover : palette().scrollbar_thumb;
     };
     // The thumb keeps to the outer edge of the bar as it widens.
-    thumb.x = [this, vertical, thick] { return vertical ? width() - INSET - (*thick)() : thumb_position(); };
-    thumb.y = [this, vertical, thick] { return vertical ? thumb_position() : height() - INSET - (*thick)(); };
-    thumb.width = [this, vertical, thick] { return vertical ? (*thick)() : thumb_length(); };
-    thumb.height = [this, vertical, thick] { return vertical ? thumb_length() : (*thick)(); };
+    thumb.x = [this, vertical] { return vertical ? width() - INSET - thickness() : thumb_position(); };
+    thumb.y = [this, vertical] { return vertical ? thumb_position() : height() - INSET - thickness(); };
+    thumb.width = [this, vertical] { return vertical ? thickness() : thumb_length(); };
+    thumb.height = [this, vertical] { return vertical ? thumb_length() : thickness(); };
+}
+
+bool ScrollBar::takes_pointer_at(Point local) const {
+    // From the thumb's inner edge out to the view's edge.
+    const float across = orientation_ == Orientation::vertical ? width() - local.x : height() - local.y;
+    return across <= INSET + thickness();
 }
 
 float ScrollBar::track_length() const {
@@ -102,10 +107,7 @@ EventResult ScrollBar::handle_pointer(const PointerEvent& local) {
 
 ScrollView::ScrollView() {
     viewport_ = &add<Flickable>();
-    viewport_->x = 0;
-    viewport_->y = 0;
-    viewport_->width = [this] { return width(); };
-    viewport_->height = [this] { return height(); };
+    viewport_->fill();
     // Content follows the view's width (down to its minimum) and takes its preferred height.
     auto content = [this](Orientation o) {
         LayoutInfo info{0, 0, UNBOUNDED, 1};

@@ -12,7 +12,9 @@
 namespace toolkit::widgets {
 
 // One scroll bar of a ScrollView: a thin thumb that widens under the pointer;
-// drag it, or press the track to move by a page.
+// drag it, or press the track to move by a page. It takes the pointer only on
+// the strip it draws at its current thickness; the rest of its band lets
+// presses through to the content.
 class ScrollBar : public Element {
 public:
     ScrollBar(Flickable& viewport, Orientation orientation);
@@ -23,8 +25,11 @@ public:
     Property<bool> dragging{false};
     // Thumb along the bar (bar coordinates).
     Property<float> thumb_position, thumb_length;
+    // Output: the drawn thickness across (thin at rest, animated).
+    Property<float> thickness;
 
     bool accepts_pointer() const override { return true; }
+    bool takes_pointer_at(Point local) const override;
     EventResult handle_pointer(const PointerEvent& local) override;
     void set_hovered(bool h) override { hovered = h; }
     bool scroll_by(Point delta) override { return viewport_.scroll_by(delta); }

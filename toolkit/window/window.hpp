@@ -83,6 +83,7 @@ public:
     void bring_to_front() { backend_->bring_to_front(); }
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
+    bool animations_held() const override { return !shown_once_; }
     FontSpec default_font() const override {
         return {default_font_family(), default_font_size(), default_font_weight()};
     }

@@ -262,3 +262,17 @@ TEST_CASE("a screenshot of the system's text window beside ours") {
     DestroyWindow(hwnd);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);
 }
+
+TEST_CASE("a missing monospace family falls back to a fixed-pitch face") {
+    auto source = make_gdi_font_source();
+    TextEngine engine(source);
+    for (const char* family : {"Consolas", "Cascadia Mono", "Lucida Console"}) {
+        CAPTURE(std::string(family));
+        const TextLayout digits = engine.layout("0123456789", TextStyle{family, 12, 400});
+        REQUIRE(digits.glyphs().size() == 10);
+        for (const auto& g : digits.glyphs()) CHECK(g.advance == doctest::Approx(digits.glyphs()[0].advance));
+        // "1" is where proportional faces give themselves away.
+        CHECK(engine.layout("1", TextStyle{family, 12, 400}).glyphs()[0].advance ==
+              doctest::Approx(engine.layout("W", TextStyle{family, 12, 400}).glyphs()[0].advance));
+    }
+}

@@ -19,6 +19,7 @@ inline std::shared_ptr<toolkit::FileFontSource> source() {
     s->add("DejaVu Sans Mono", 400, DEJAVU_MONO);
     s->add("WenQuanYi Micro Hei", 400, WQY, 0);
     s->set_fallback_families({"DejaVu Sans", "WenQuanYi Micro Hei"});
+    s->set_monospace_fallback("DejaVu Sans Mono");  // Consolas and its kin
     return s;
 }
 

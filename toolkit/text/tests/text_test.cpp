@@ -92,6 +92,13 @@ TEST_CASE("faces: the fallback chain, lazy loading and synthetic bold") {
             CHECK(l.fonts()[g.font].face->family_name() == (ascii ? "DejaVu Sans" : "WenQuanYi Micro Hei"));
         }
     }
+    SUBCASE("a missing monospace family gets the monospace face, other families the fallback chain") {
+        TextLayout mono = engine.layout("0123456789", TextStyle{"Consolas", 12, 400});
+        REQUIRE(mono.fonts().size() == 1);
+        CHECK(mono.fonts()[0].face->family_name() == "DejaVu Sans Mono");
+        TextLayout other = engine.layout("0", TextStyle{"No Such Family", 12, 400});
+        CHECK(other.fonts()[0].face->family_name() == "DejaVu Sans");
+    }
     SUBCASE("weights: a bold face where there is one, emboldening where there is not") {
         struct Case {
             const char* family;

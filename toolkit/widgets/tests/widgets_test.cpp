@@ -447,6 +447,42 @@ TEST_CASE("scroll view: bars only on overflow, over the content, and both ways o
     }
 }
 
+TEST_CASE("scroll view: a bar takes the pointer only on the strip it draws") {
+    Fixture f;
+    auto& view = f.window.add<ScrollView>();
+    view.width = 300;
+    view.height = 200;
+    auto& column = view.add_content<Column>();
+    int clicks = 0;
+    for (int i = 0; i < 8; ++i) {
+        auto& row = column.add<TouchArea>();
+        row.fixed_height(50);
+        row.clicked = [&] { ++clicks; };
+    }
+    f.show();
+    ScrollBar& bar = view.vertical_bar();
+    REQUIRE(bar.visible());
+    CHECK(bar.thickness() == 2);
+    // The band's inner part belongs to the row below it while the bar is thin.
+    f.backend().click(300 - SCROLLBAR_WIDTH + 2, 20);
+    f.backend().click(300 - 6, 20);
+    CHECK(clicks == 2);
+    CHECK_FALSE(bar.hovered());
+    CHECK(view.viewport().scroll_y() == 0);
+    // On the thin strip the bar widens, and then holds the pointer over its new width.
+    f.backend().pointer_move(300 - 3, 20);
+    CHECK(bar.hovered());
+    f.platform.advance(200ms);
+    CHECK(bar.thickness() == 6);
+    f.backend().pointer_move(300 - 7, 20);
+    CHECK(bar.hovered());
+    f.backend().click(300 - 7, 190);  // the track below the thumb: a page down
+    CHECK(view.viewport().scroll_y() == doctest::Approx(175));
+    CHECK(clicks == 2);
+    f.backend().pointer_move(300 - 11, 20);
+    CHECK_FALSE(bar.hovered());
+}
+
 TEST_CASE("popup menu: the mouse highlights, keys wrap and skip disabled items") {
     Fixture f;
     auto& anchor = f.window.add<Element>();

@@ -100,6 +100,71 @@ TEST_CASE("animations jump until the window is first shown, then run on frames")
     CHECK(native.frames() == frames);
 }
 
+TEST_CASE("a window built and never shown does not stop another window's animations") {
+    HeadlessPlatform platform;
+    Property<float> target{0};
+    Window shown;
+    auto& a = shown.add<Rectangle>();
+    a.x = animate([&] { return target(); }, 100ms);
+    shown.set_size({200, 100});
+    shown.show();
+    Window hidden;  // a dialog made ahead of time
+    auto& b = hidden.add<Rectangle>();
+    b.x = animate([&] { return target(); }, 100ms);
+    hidden.set_size({200, 100});
+    CHECK(a.x() == 0);
+    CHECK(b.x() == 0);
+    target = 100;
+    CHECK(b.x() == 100);  // its window was never shown: jumps
+    platform.advance(50ms);
+    CHECK(a.x() == doctest::Approx(50));
+    platform.advance(60ms);
+    CHECK(a.x() == 100);
+}
+
+TEST_CASE("an animation nobody reads any more stops the frames one frame after its end") {
+    struct Case {
+        const char* name;
+        void (*halfway)(Rectangle&);
+    } cases[] = {
+        {"its element is hidden", [](Rectangle& r) { r.visible = false; }},
+        {"its binding is replaced by a value", [](Rectangle& r) { r.x = 7.0f; }},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        HeadlessPlatform platform;
+        Window window;
+        auto& native = HeadlessPlatform::backend_of(window);
+        Property<float> target{0};
+        auto& r = window.add<Rectangle>();
+        r.width = 20;
+        r.height = 20;
+        r.background = Color::black();
+        r.x = animate([&] { return target(); }, 200ms);
+        window.set_size({200, 100});
+        window.show();
+        platform.advance(20ms);
+        target = 100;
+        platform.event_loop().post([] {});
+        platform.event_loop().run_pending();
+        platform.advance(100ms);
+        CHECK(Animations::instance().running() == 1);
+        c.halfway(r);
+        platform.event_loop().post([] {});
+        platform.event_loop().run_pending();
+        platform.advance(100ms + 17ms);  // the end and one frame
+        CHECK(Animations::instance().running() == 0);
+        const int frames = native.frames();
+        platform.advance(500ms);
+        CHECK(native.frames() == frames);
+        if (!r.visible()) {
+            r.visible = true;
+            CHECK(r.x() == 100);  // a later read gives the end value
+        }
+    }
+}
+
 TEST_CASE("watchers run once per change after the event, and not at start") {
     HeadlessPlatform platform;
     Window window;
@@ -236,4 +301,44 @@ TEST_CASE("children draw after their parent in order; shadows, clips and layers 
     CHECK(p.ops[2].rect == Rect{10, 11, 100, 34});
     CHECK(p.ops[5].rect == Rect{22, 24, 6, 6});  // in window coordinates
     CHECK(p.ops[5].radii == CornerRadii(3));
+}
+
+TEST_CASE("geometry helpers place a child against its parent's size") {
+    HeadlessPlatform platform;
+    Window window;
+    auto& parent = window.add<Element>();
+    parent.width = 200;
+    parent.height = 100;
+    struct Case {
+        const char* name;
+        void (*place)(Element&);
+        Rect expected;
+    } cases[] = {
+        {"fill", [](Element& e) { e.fill(); }, {0, 0, 200, 100}},
+        {"fill with insets", [](Element& e) { e.fill({10, 5, 20, 15}); }, {10, 5, 170, 80}},
+        {"centre at its own size",
+         [](Element& e) {
+             e.width = 50;
+             e.height = 30;
+             e.center();
+         },
+         {75, 35, 50, 30}},
+        {"left edge", [](Element& e) { e.anchor(Edge::left, 12, 4); }, {4, 0, 12, 100}},
+        {"top edge", [](Element& e) { e.anchor(Edge::top, 12); }, {0, 0, 200, 12}},
+        {"right edge", [](Element& e) { e.anchor(Edge::right, 12, 4); }, {184, 0, 12, 100}},
+        {"bottom edge, bound thickness", [](Element& e) { e.anchor(Edge::bottom, [] { return 2.0f; }); }, {0, 98, 200, 2}},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        auto& child = parent.add<Element>();
+        c.place(child);
+        CHECK(child.geometry() == c.expected);
+        parent.remove_child(child);
+    }
+    // The bindings follow the parent.
+    auto& strip = parent.add<Element>();
+    strip.anchor(Edge::right, 10);
+    parent.width = 300;
+    CHECK(strip.x() == 290);
 }
