@@ -54,6 +54,8 @@ public:
     Size min_size() const { return min_; }
     Size max_size() const { return max_; }
     bool always_on_top() const { return on_top_; }
+    // Minimised by the window and not restored since.
+    bool minimized() const { return minimized_; }
     CursorShape cursor() const { return cursor_; }
     std::optional<Rect> text_input_area() const { return caret_; }
     bool redraw_requested() const { return redraw_requested_; }
