@@ -37,7 +37,11 @@ std::vector<std::string> build_hotkey_keys() {
     keys.emplace_back();
     for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (int n = 1; n <= 12; ++n) keys.push_back("F" + std::to_string(n));
+    for (int n = 1; n <= 12; ++n) {
+        std::string key(1, 'F');
+        key += std::to_string(n);
+        keys.push_back(std::move(key));
+    }
     return keys;
 }
 
