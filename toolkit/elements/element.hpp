@@ -101,6 +101,8 @@ public:
     Property<float> x, y, width, height;
     // Invisible elements are not drawn and take no input; layouts keep their cells.
     Property<bool> visible{true};
+    // A short name that tests and tools find the element by (not shown, not an accessible label).
+    std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
     Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
