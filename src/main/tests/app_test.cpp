@@ -62,6 +62,9 @@ TEST_CASE("first placement") {
         write_text(f.exe.path / "settings.toml", "[window]\n" + row.saved);
         REQUIRE(f.start());
         CHECK(f.backend().position() == row.position);
+        // Placed again without the UI's fitting after it, to see the size placement chose.
+        f.window().fit_height = [] {};
+        place_main_window(f.state(), false);
         CHECK(f.width() == row.width);
         CHECK(f.height() == doctest::Approx(expected_height(f.window(), row.work_h)));
         for (const std::string& entry : f.log) CHECK(entry.find("-21474836") == std::string::npos);
@@ -415,4 +418,19 @@ TEST_CASE("teardown") {
     CHECK(f.saves == 1);
     CHECK(f.loop.quits == 0);
     CHECK(f.count("start_pick") == 0);
+}
+
+TEST_CASE("a window that cannot be created") {
+    CoreFixture f;
+    f.platform.fail_next_window = true;
+    std::ostringstream errors;
+    const int code = app_main(f.services(), f.platform, {}, errors);
+    CHECK(code == 1);
+    const std::string text = errors.str();
+    CHECK(text.rfind("failed to create window: ", 0) == 0);
+    CHECK(text.size() > std::string("failed to create window: \n").size());
+    CHECK(text.back() == '\n');
+    CHECK(f.saves == 0);
+    CHECK(f.count("create_host") == 0);
+    CHECK(fs::is_empty(f.exe.path));
 }

@@ -105,8 +105,8 @@ struct CoreFixture {
     toolkit::Window& twin() { return ui::toolkit_window(window()); }
     toolkit::HeadlessWindowBackend& backend() { return toolkit::HeadlessPlatform::backend_of(twin()); }
     // The window's logical size as the toolkit lays it out (also while hidden).
-    float width() { return twin().root().width(); }
-    float height() { return twin().root().height(); }
+    float width() { return twin().width(); }
+    float height() { return twin().height(); }
     void advance(toolkit::Duration d) { platform.advance(d); }
     toolkit::TimePoint now() { return platform.event_loop().now(); }
     // Entries of the log that start with `prefix`.

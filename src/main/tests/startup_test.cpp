@@ -6,6 +6,7 @@
 
 #include "main/startup.hpp"
 #include "main/tests/core_fixture.hpp"
+#include "main/tests/library_text.hpp"
 
 using namespace core_test;
 
@@ -58,19 +59,6 @@ TEST_CASE("executable folder") {
     CHECK(exe_dir_of(fs::path("/opt/app/shadeloom.exe")) == fs::path("/opt/app"));
 }
 
-namespace {
-
-std::string history_toml(int n) {
-    std::string s = "history = [";
-    for (int i = 0; i < n; ++i) {
-        char buf[16];
-        std::snprintf(buf, sizeof buf, "\"#%06X\",", i);
-        s += buf;
-    }
-    return s + "]\nfavorites = [\"#000001\", \"#000001\", \"junk\"]\n";
-}
-
-}  // namespace
 
 TEST_CASE("stored state") {
     SUBCASE("normalised settings, the history cut to the normalised size, favourites as stored") {
@@ -86,7 +74,7 @@ TEST_CASE("stored state") {
                            "\n[picker]\nspot_size = 4\nzoom = 12\ncopy_format = \"HEX\"\n"
                            "[format]\nvisible = [\"hex\", \"hex\", \"rgb\", \"foo\", \"rgb\", \"hex\"]\n"
                            "[window]\ntab = 7\n");
-            write_text(exe.path / "library.toml", history_toml(120));
+            write_text(exe.path / "library.toml", library_with_history(120, "favorites = [\"#000001\", \"#000001\", \"junk\"]\n"));
             const StoredState s = load_stored_state(exe.path, exe.path, false, "en-US");
             CHECK(s.settings.theme == "system");
             CHECK(s.settings.picker.spot_size == 1);
