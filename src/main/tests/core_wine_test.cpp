@@ -295,8 +295,9 @@ TEST_CASE("the Windows services") {
         e2e::sleep_ms(100);
         const auto cursor = cursor_position();
         REQUIRE(cursor);
-        CHECK((*cursor)[0] == 300);
-        CHECK((*cursor)[1] == 200);
+        // The absolute input units round to within one pixel.
+        CHECK(std::abs((*cursor)[0] - 300) <= 1);
+        CHECK(std::abs((*cursor)[1] - 200) <= 1);
     }
 }
 
