@@ -514,11 +514,10 @@ TEST_CASE("the input shield covers the open page") {
 
     // The settings scroll keeps its position over a close and reopen.
     auto& scroll = dynamic_cast<ScrollView&>(h.get("settings.scroll"));
-    h.write([&] { toolkit_window(w).set_size({400, 360}); });
+    h.write([&] { w.settings_page().general_card().add_row<Element>().fixed_height(400); });
     h.wheel("settings.scroll", 120);
     const float kept = scroll.viewport().scroll_y();
     CHECK(kept > 0);
-    h.write([&] { toolkit_window(w).set_size({400, 720}); });
 
     // Sliding out, the uncovered content takes input again.
     h.click("settings.back");
