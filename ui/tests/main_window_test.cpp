@@ -634,3 +634,34 @@ TEST_CASE("accessibility of the frame") {
     CHECK(h.log().empty());
     CHECK_FALSE(h.window().settings_open());
 }
+
+TEST_CASE("title bar hover ends with a hide, a minimise or a capture loss") {
+    harness::Harness h;
+    h.react("close-window");
+    h.react("minimize-window");
+    MainWindow& w = h.window();
+    auto& close = body(h, "title.close");
+    SUBCASE("closed while hovered, shown again") {
+        h.click("title.close");
+        CHECK_FALSE(toolkit_window(w).visible());
+        main_window_show(w);
+        h.advance(200ms);
+        CHECK(close.background() == Color::transparent());
+    }
+    SUBCASE("minimised through the button, restored") {
+        h.click("title.minimize");
+        CHECK(h.backend().minimized());
+        toolkit_window(w).restore();
+        h.advance(200ms);
+        CHECK(body(h, "title.minimize").background() == Color::transparent());
+    }
+    SUBCASE("capture lost during a press") {
+        h.clear_log();
+        h.press("title.close");
+        h.backend().capture_lost();
+        h.release("title.close");
+        h.advance(200ms);
+        CHECK(h.log().empty());
+        CHECK(close.background() == Color::transparent());
+    }
+}
