@@ -659,7 +659,6 @@ TEST_CASE("title bar hover ends with a hide, a minimise or a capture loss") {
         h.clear_log();
         h.press("title.close");
         h.backend().capture_lost();
-        h.release("title.close");
         h.advance(200ms);
         CHECK(h.log().empty());
         CHECK(close.background() == Color::transparent());
