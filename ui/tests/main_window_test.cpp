@@ -14,6 +14,7 @@
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/render/tests/golden.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
 #include "ui/globals.hpp"
 #include "ui/icon.hpp"
@@ -663,4 +664,23 @@ TEST_CASE("title bar hover ends with a hide, a minimise or a capture loss") {
         CHECK(h.log().empty());
         CHECK(close.background() == Color::transparent());
     }
+}
+
+TEST_CASE("golden frames: empty frame, settings open, outline") {
+    for (float scale : {1.0f, 2.0f})
+        for (bool dark : {false, true}) {
+            CAPTURE(scale);
+            CAPTURE(dark);
+            harness::Harness h({.fonts = true, .scale = scale});
+            h.set_dark(dark);
+            const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
+            h.advance(300ms);
+            golden::check("main_window_frame_" + suffix, h.render());
+            h.click("title.gear");
+            h.leave();
+            h.advance(300ms);
+            golden::check("main_window_settings_" + suffix, h.render());
+            h.write([&] { h.window().before_windows_11 = true; });
+            golden::check("main_window_outline_" + suffix, h.render());
+        }
 }
