@@ -86,7 +86,6 @@ public:
     // The capture is taken away (Alt+Tab during a press), or the system minimises the window.
     void capture_lost();
     void system_minimize();
-    bool minimized() const { return minimized_; }
     void activate(bool active);
 
 private:
