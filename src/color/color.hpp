@@ -111,6 +111,9 @@ struct FormatRowWalk {
 // The next row of the walk, or nothing when FORMAT_ORDER is exhausted.
 std::optional<FormatRow> next_format_row(FormatRowWalk& walk);
 
+// The text without Unicode White_Space at either end (the set colour texts are trimmed of).
+std::string_view trim_white_space(std::string_view text);
+
 // Hex, rgb()/rgba(), hsl()/hsla(), a bare list of numbers or a colour name.
 std::optional<Rgb> parse_color(std::string_view text);
 // The inside of "first(...)" or "second(...)", closing parentheses optional.

@@ -44,7 +44,9 @@ std::string_view trim_end(std::string_view text) {
     return text;
 }
 
-std::string_view trim(std::string_view text) {
+}  // namespace
+
+std::string_view trim_white_space(std::string_view text) {
     while (!text.empty()) {
         const std::size_t n = white_space_at(text, 0);
         if (n == 0) break;
@@ -52,6 +54,8 @@ std::string_view trim(std::string_view text) {
     }
     return trim_end(text);
 }
+
+namespace {
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -163,7 +167,7 @@ Split split_color_text(std::string_view text, std::size_t& pos, double& number) 
             if (separator != 0) break;
             ++piece_end;
         }
-        std::string_view piece = trim(text.substr(pos, piece_end - pos));
+        std::string_view piece = trim_white_space(text.substr(pos, piece_end - pos));
         pos = piece_end + separator;
         // "%" goes before "deg", so "90deg%" is 90 while "90%deg" fails.
         while (!piece.empty() && piece.back() == '%') piece.remove_suffix(1);
@@ -286,7 +290,7 @@ std::string remove_spaces(std::string_view text) {
 }
 
 std::optional<Rgb> parse_color(std::string_view text) {
-    text = trim(text);
+    text = trim_white_space(text);
     if (text.empty()) return std::nullopt;
     std::string t(text);
     for (char& c : t) c = ascii_lower(c);

@@ -1,48 +1,40 @@
-// Shadeloom's entry point. For now it opens one plain window and leaves when
-// that window closes; the real start-up comes with the application core.
+// Shadeloom's entry point: DPI awareness, the tray marker and the single instance, then the
+// application core on the Win32 toolkit platform.
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/host.hpp"
+#include "main/app.hpp"
+#include "main/services_win32.hpp"
+#include "main/startup.hpp"
+#include "toolkit/backends/win32/window.hpp"
 
 namespace {
 
-LRESULT CALLBACK main_wnd_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) noexcept {
-    switch (msg) {
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, wparam, lparam);
+// All arguments, the program's path included (wWinMain's own leave it out).
+std::vector<std::u16string> command_line_arguments() {
+    std::vector<std::u16string> args;
+    int count = 0;
+    if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) args.emplace_back(reinterpret_cast<const char16_t*>(argv[i]));
+        LocalFree(argv);
     }
+    return args;
 }
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = main_wnd_proc;
-    wc.hInstance = instance;
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    wc.lpszClassName = L"Larkwell.Shadeloom.Main";
-    if (!RegisterClassExW(&wc)) {
-        return 1;
-    }
-    const UINT dpi = GetDpiForSystem();
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Shadeloom", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                MulDiv(420, static_cast<int>(dpi), 96), MulDiv(720, static_cast<int>(dpi), 96),
-                                nullptr, nullptr, instance, nullptr);
-    if (!hwnd) {
-        MessageBoxW(nullptr, L"failed to create window", L"Shadeloom", MB_ICONERROR);
-        return 1;
-    }
-    ShowWindow(hwnd, show);
-    UpdateWindow(hwnd);
-
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    // Refused by older systems (and Wine 8): the manifest's awareness then holds.
+    SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    const std::vector<std::u16string> args = command_line_arguments();
+    const bool tray_start = shadeloom::has_tray_marker(args);
+    if (shadeloom::claim_single_instance() == shadeloom::InstanceRole::Other) return 0;
+    toolkit::Win32Platform platform;
+    return shadeloom::app_main(shadeloom::make_win32_services(), platform, {tray_start}, std::cerr);
 }

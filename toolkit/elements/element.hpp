@@ -117,6 +117,8 @@ public:
     Property<float> x, y, width, height;
     // Invisible elements are not drawn and take no input; layouts keep their cells.
     Property<bool> visible{true};
+    // A short name that tests and tools find the element by (not shown, not an accessible label).
+    std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
     Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
@@ -224,6 +226,8 @@ public:
     // The left release that ends the capture; `inside` when it is over the element.
     // The default delivers it to handle_pointer.
     virtual void capture_ended(const PointerEvent& local, bool inside);
+    // The capture ended without a release (hidden, minimised, taken away): no click.
+    virtual void capture_cancelled() {}
     virtual void set_hovered(bool) {}
     virtual CursorShape cursor() const { return CursorShape::arrow; }
     // Scrollable elements take wheel events; scroll_by returns whether it scrolled.

@@ -46,6 +46,9 @@ public:
     virtual void handle_activation(bool active) = 0;
     // A frame tick while animations run (after request_frame).
     virtual void handle_frame() = 0;
+    // The pointer no longer reaches the window (the capture was taken away, the system
+    // minimised it): hover ends and a press is cancelled without a click.
+    virtual void handle_pointer_lost() {}
     // Paints what changed into `target` (physical size, resized by the window as
     // needed) and returns the device rectangle to present (empty: nothing).
     virtual IntRect render(PixelBuffer& target) = 0;
@@ -97,7 +100,10 @@ public:
 class Platform {
 public:
     virtual ~Platform() = default;
+    // Makes the native window of `host`; null when the system refuses one.
     virtual std::unique_ptr<WindowBackend> create_window(WindowHost& host) = 0;
+    // Why the last create_window gave null.
+    virtual std::string creation_error() const { return "the native window could not be created"; }
     virtual EventLoop& event_loop() = 0;
     // The text engine windows draw text with (null: no text is drawn).
     virtual TextEngine* text_engine() { return nullptr; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/core/animation.hpp"
 #include "toolkit/elements/canvas_painter.hpp"
@@ -98,6 +99,28 @@ PointerEvent to_local(const PointerEvent& ev, const Element& e) {
     return local;
 }
 
+// Stands in for a native window the platform could not make: every call does nothing.
+class InertBackend final : public WindowBackend {
+public:
+    void set_visible(bool) override {}
+    void set_title(const std::string&) override {}
+    void set_size(Size) override {}
+    void set_size_limits(Size, Size) override {}
+    void set_always_on_top(bool) override {}
+    float scale_factor() const override { return 1; }
+    void request_redraw() override {}
+    void request_frame() override {}
+    void set_cursor(CursorShape) override {}
+    void set_text_input_area(std::optional<Rect>) override {}
+    std::optional<std::string> clipboard_text() override { return std::nullopt; }
+    void set_clipboard_text(std::string_view) override {}
+    std::optional<PhysicalPoint> position() const override { return std::nullopt; }
+    void set_position(PhysicalPoint) override {}
+    void minimize() override {}
+    void restore() override {}
+    void bring_to_front() override {}
+};
+
 }  // namespace
 
 Platform* Platform::current() { return current_platform; }
@@ -124,6 +147,10 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     root_->height = [this, clamped] { return clamped(height(), min_height(), max_height()); };
 
     backend_ = platform->create_window(*this);
+    if (!backend_) {
+        creation_error_ = platform->creation_error();
+        backend_ = std::make_unique<InertBackend>();
+    }
     scale_factor = backend_->scale_factor();
 
     watches_.push_back(on_change([this] { return Size{root_->width(), root_->height()}; },
@@ -164,6 +191,7 @@ void Window::set_physical_size(int width_px, int height_px) {
 }
 
 void Window::show() {
+    end_pointer();
     backend_->set_title(title());
     backend_->set_always_on_top(always_on_top());
     backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
@@ -176,7 +204,15 @@ void Window::show() {
     update();
 }
 
+void Window::end_pointer() {
+    pointer_.reset();
+    if (Element* held = std::exchange(capture_, nullptr)) held->capture_cancelled();
+    set_hover(nullptr);
+    backend_->set_cursor(CursorShape::arrow);
+}
+
 void Window::hide() {
+    end_pointer();
     visible = false;
     backend_->set_visible(false);
 }

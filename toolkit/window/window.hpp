@@ -74,12 +74,20 @@ public:
     Element* hovered() const { return hover_; }
 
     // Native side.
+    // Set when the platform could not make the native window; the window then does nothing.
+    std::optional<std::string> creation_error() const { return creation_error_; }
     WindowBackend& backend() { return *backend_; }
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
     void set_position(PhysicalPoint p) { backend_->set_position(p); }
-    void minimize() { backend_->minimize(); }
-    void restore() { backend_->restore(); }
+    void minimize() {
+        end_pointer();
+        backend_->minimize();
+    }
+    void restore() {
+        end_pointer();
+        backend_->restore();
+    }
     void bring_to_front() { backend_->bring_to_front(); }
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
@@ -127,6 +135,9 @@ private:
     CloseResponse handle_close_request() override;
     void handle_activation(bool active) override;
     void handle_frame() override;
+    void handle_pointer_lost() override { end_pointer(); }
+    // Hover, press and capture end; nothing is hovered until the pointer moves again.
+    void end_pointer();
     void paint_area(Painter& p, Rect area);
 
     template <class F>
@@ -150,6 +161,7 @@ private:
     Platform* platform_ = nullptr;
     EventLoop* loop_ = nullptr;
     std::unique_ptr<WindowBackend> backend_;
+    std::optional<std::string> creation_error_;
     int hook_ = 0;
     Element* focus_ = nullptr;
     Element* hover_ = nullptr;
@@ -162,5 +174,16 @@ private:
     bool redraw_requested_ = false;
     std::vector<Watch> watches_;
 };
+
+// The first element named `test_name` in tree order (dynamic instances and hidden
+// elements included), or null.
+inline Element* find_by_test_name(Window& window, std::string_view test_name) {
+    Element* found = nullptr;
+    window.walk([&](Element& e) {
+        if (e.test_name == test_name) found = &e;
+        return !found;
+    });
+    return found;
+}
 
 }  // namespace toolkit

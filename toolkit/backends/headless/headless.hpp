@@ -54,6 +54,8 @@ public:
     Size min_size() const { return min_; }
     Size max_size() const { return max_; }
     bool always_on_top() const { return on_top_; }
+    // Minimised by the window and not restored since.
+    bool minimized() const { return minimized_; }
     CursorShape cursor() const { return cursor_; }
     std::optional<Rect> text_input_area() const { return caret_; }
     bool redraw_requested() const { return redraw_requested_; }
@@ -81,6 +83,9 @@ public:
     void native_scale(float scale);
     // The user asks to close; returns the window's answer (hides on hide_window).
     CloseResponse request_close();
+    // The capture is taken away (Alt+Tab during a press), or the system minimises the window.
+    void capture_lost();
+    void system_minimize();
     void activate(bool active);
 
 private:
@@ -125,6 +130,8 @@ public:
 
     std::optional<std::string> clipboard;
     float initial_scale = 1;
+    // Makes the next window creation fail (once), as a system out of windows would.
+    bool fail_next_window = false;
 
 private:
     VirtualEventLoop loop_;

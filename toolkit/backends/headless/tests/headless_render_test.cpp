@@ -84,3 +84,14 @@ TEST_CASE("a headless window renders its scene into pixels, repainting only what
         CHECK(presented.height == int(34 * scale));
     }
 }
+
+TEST_CASE("a headless window records minimising until it is restored") {
+    HeadlessPlatform platform;
+    Window window;
+    HeadlessWindowBackend& backend = HeadlessPlatform::backend_of(window);
+    CHECK_FALSE(backend.minimized());
+    window.minimize();
+    CHECK(backend.minimized());
+    backend.restore();
+    CHECK_FALSE(backend.minimized());
+}

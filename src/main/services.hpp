@@ -1,0 +1,70 @@
+#pragma once
+// The effects of the application core on the system, as plain callables: the Windows build
+// fills them, tests put recorders in. An empty member is skipped.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/host_event.hpp"
+#include "host/hotkey_text.hpp"
+#include "i18n/i18n.hpp"
+#include "settings/settings.hpp"
+#include "win/desktop_window.hpp"
+#include "win/window_rules.hpp"
+
+namespace shadeloom {
+
+struct AppState;
+struct PickHost;
+
+template <class F>
+using Fn = std::function<F>;
+
+// A monitor's work area in physical px and its effective DPI (nothing: the query failed).
+struct MonitorInfo {
+    PixelRect work;
+    std::optional<std::uint32_t> dpi;
+};
+
+// The host window as the core sees it; dropping the link drops the window (tray icon,
+// hotkey and native window go with it).
+struct HostLink {
+    std::shared_ptr<void> owner;
+    NativeHandle handle{};  // the clipboard owner
+    Fn<void(bool shown)> set_tray_visible;
+    Fn<void(std::string tip, std::array<std::string, 3> labels)> set_tray_texts;
+    Fn<std::optional<HotkeyOutcome>(const PickerSettings&, const LanguageSet&)> register_hotkey;
+};
+
+struct CoreServices {
+    Fn<std::optional<std::filesystem::path>()> exe_path;
+    Fn<std::optional<std::filesystem::path>()> appdata;  // nothing when unset or empty
+    Fn<std::optional<std::string>()> user_locale;
+    Fn<bool()> autostart_entry_exists;
+    Fn<std::optional<std::u16string>()> build_number;  // without the NUL; nothing: the read failed
+    Fn<std::optional<MonitorInfo>(std::int32_t x, std::int32_t y, bool nearest)> monitor_at;
+    Fn<std::optional<std::array<std::int32_t, 2>>()> cursor_pos;
+    Fn<std::optional<HostLink>(Fn<void(HostEvent)>)> create_host;
+    Fn<void(Fn<void()>)> set_session_end_handler;
+    Fn<bool(std::optional<NativeHandle> owner, std::string_view text)> set_clipboard_text;
+    Fn<void(const std::filesystem::path&)> open_path;
+    Fn<void(std::string_view link)> open_link;
+    Fn<void(bool enable, bool with_tray)> set_autostart;
+    Fn<void(const std::filesystem::path&, const Settings&, const std::vector<std::string>&,
+            const std::vector<std::string>&)>
+        save_all;
+    Fn<std::shared_ptr<PickHost>(const std::shared_ptr<AppState>&)> make_pick_host;
+    Fn<void(const std::shared_ptr<PickHost>&)> start_pick;
+    Fn<bool()> pick_in_progress;
+    // The native layer of the main window; empty: the platform's own (tests put fakes here).
+    Fn<NativeFrame()> native_frame;
+};
+
+}  // namespace shadeloom

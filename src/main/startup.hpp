@@ -1,0 +1,54 @@
+#pragma once
+// The pure steps of start-up: the tray marker, the Windows 11 test, the data folder, the stored
+// state and the arithmetic of the first placement.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "color/color.hpp"
+#include "i18n/i18n.hpp"
+#include "settings/settings.hpp"
+
+namespace shadeloom {
+
+// Whether any argument, the program's own path included, is exactly u"--tray".
+bool has_tray_marker(std::span<const std::u16string> args);
+
+// The CurrentBuildNumber text (nothing: the read failed) below 22000 or not a plain number.
+bool is_before_windows_11(const std::optional<std::u16string>& build_number);
+
+// The executable's folder when it holds settings.toml or takes a probe file, else
+// <appdata>/Shadeloom, else <exe_dir>/Shadeloom. Creates no folder.
+std::filesystem::path choose_data_dir(const std::filesystem::path& exe_dir,
+                                      const std::optional<std::filesystem::path>& appdata);
+
+// The folder of a running executable's path: "." when there is none or it has no parent.
+std::filesystem::path exe_dir_of(const std::optional<std::filesystem::path>& exe_path);
+
+struct StoredState {
+    Settings settings;
+    std::vector<std::string> history;
+    std::vector<std::string> favorites;
+    std::shared_ptr<LanguageSet> i18n;
+    Rgb start_color{};
+};
+
+// Reads and normalises both files, cuts the history, takes start_with_windows from the Run
+// value, loads the languages beside the executable and chooses the start colour.
+StoredState load_stored_state(const std::filesystem::path& exe_dir, const std::filesystem::path& data_dir,
+                              bool run_value_exists, const std::optional<std::string>& user_locale);
+
+inline constexpr Rgb DEFAULT_START_COLOR{0xFF, 0x6B, 0x35};
+
+// The first width in logical px: the saved one (400 without) within 380 and the work width
+// limited to 380 to 560.
+float placement_width(std::optional<float> saved_w, double work_width);
+// The first height: the preferred height rounded up, at least 360, at most the work height
+// (unless that is below 360).
+float placement_height(double preferred_height, double work_height);
+
+}  // namespace shadeloom

@@ -1,0 +1,310 @@
+// The program itself under Wine: copies of shadeloom.exe started in folders of their own and
+// driven as a user would, and the Windows services of the core called directly.
+
+#include <doctest/doctest.h>
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "main/services_win32.hpp"
+#include "main/tests/e2e_probe.hpp"
+#include "main/tests/library_text.hpp"
+#include "settings/store.hpp"
+#include "toolkit/backends/win32/tests/screen.hpp"
+#include "toolkit/backends/win32/tests/send_input.hpp"
+
+using namespace shadeloom;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Without a screen nothing here can run: skipped, with the reason.
+const bool display_ready = [] {
+    if (GetSystemMetrics(SM_CXSCREEN) <= 0) {
+        std::fprintf(stderr, "skipped: no display for the program's windows\n");
+        std::exit(77);
+    }
+    return true;
+}();
+
+std::string read_text(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write_text(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+fs::path this_exe() {
+    wchar_t buffer[MAX_PATH * 4] = {};
+    GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
+    return buffer;
+}
+
+// shadeloom.exe lies in the build folder, two levels above this test.
+fs::path program() { return this_exe().parent_path().parent_path().parent_path() / "shadeloom.exe"; }
+
+constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+// The test's own folder under the prefix's temporary folder, removed at the end.
+struct TempRoot {
+    fs::path path;
+    TempRoot() {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path = fs::path(temp) / L"shadeloom-core-wine";
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        fs::create_directories(path, ec);
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+    }
+    ~TempRoot() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+// A copy of the program in a new folder of the root.
+fs::path copy_program(const TempRoot& root, const std::wstring& name) {
+    const fs::path dir = e2e::new_folder(root.path, name);
+    std::error_code ec;
+    fs::copy_file(program(), dir / "shadeloom.exe", fs::copy_options::overwrite_existing, ec);
+    REQUIRE_MESSAGE(!ec, "cannot copy shadeloom.exe");
+    return dir / "shadeloom.exe";
+}
+
+// Closes the window and expects the ordinary end within 5 s, with nothing on the error output.
+void close_and_expect_exit(e2e::Child& child, HWND window) {
+    REQUIRE(e2e::post_close(window));
+    const auto code = e2e::wait_exit(child, 5000);
+    REQUIRE(code);
+    CHECK(*code == 0);
+    CHECK(e2e::error_output(child) == "");
+}
+
+
+std::string png_path(const char* name) { return std::string(OUT_DIR) + "/" + name; }
+
+}  // namespace
+
+TEST_CASE("fresh portable run") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"fresh");
+    e2e::Child child = e2e::start(exe);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    REQUIRE(window);
+    e2e::sleep_ms(800);  // styling and the first frames
+    const RECT r = e2e::window_rect(window);
+    const toolkit::PixelBuffer shot =
+        test::capture_screen(r.left, r.top, r.right - r.left, r.bottom - r.top, png_path("fresh.png"));
+    CHECK(shot.width() == r.right - r.left);
+    close_and_expect_exit(child, window);
+
+    const fs::path dir = exe.parent_path();
+    const std::string settings_text = read_text(dir / "settings.toml");
+    const std::optional<Settings> saved = parse_settings(settings_text);
+    REQUIRE(saved);
+    Settings expected = default_settings();
+    CHECK(saved->window.x);
+    CHECK(saved->window.y);
+    CHECK(saved->window.w == 400.0f);
+    expected.window.x = saved->window.x;
+    expected.window.y = saved->window.y;
+    expected.window.w = saved->window.w;
+    CHECK(settings_to_toml(expected) == settings_text);
+    CHECK(read_text(dir / "library.toml") == library_to_toml(Library{}));
+    for (const char* stray : {".shadeloom-write-test", "settings.tmp", "library.tmp"}) {
+        CAPTURE(stray);
+        CHECK_FALSE(fs::exists(dir / stray));
+    }
+}
+
+TEST_CASE("stored settings are normalised through the program") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"normalise");
+    const fs::path dir = exe.parent_path();
+    write_text(dir / "settings.toml",
+               "language = \"xx\"\ntheme = \"Dark\"\nstart_with_windows = true\nhistory_max = 30\nsomething_else = 1\n"
+               "[picker]\nhotkey_key = \"F13\"\nspot_size = 4\nzoom = 12\ncopy_format = \"HEX\"\n"
+               "[format]\nvisible = [\"hex\", \"hex\", \"rgb\", \"foo\", \"rgb\", \"hex\"]\n"
+               "[window]\ntab = 7\n");
+    write_text(dir / "library.toml", core_test::library_with_history(120));
+    e2e::Child child = e2e::start(exe);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    REQUIRE(window);
+    close_and_expect_exit(child, window);
+
+    const std::string text = read_text(dir / "settings.toml");
+    const std::optional<Settings> s = parse_settings(text);
+    REQUIRE(s);
+    CHECK(s->picker.spot_size == 1);
+    CHECK(s->picker.zoom == 10);
+    CHECK(s->history_max == 50);
+    CHECK(s->theme == "system");
+    CHECK(s->format.visible == std::vector<std::string>{"hex", "rgb", "hex"});
+    CHECK(s->picker.copy_format == "hex");
+    CHECK(s->window.tab == 2);
+    CHECK_FALSE(s->start_with_windows);
+    CHECK(s->language == "xx");
+    CHECK(s->picker.hotkey_key == "F13");
+    CHECK(text.find("something_else") == std::string::npos);
+    const std::optional<Library> library = parse_library(read_text(dir / "library.toml"));
+    REQUIRE(library);
+    CHECK(library->history.size() == 50);
+    CHECK(library->history.front() == "#000000");
+}
+
+TEST_CASE("a folder that takes no probe: the files go under APPDATA") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"blocked");
+    const fs::path dir = exe.parent_path();
+    fs::create_directory(dir / ".shadeloom-write-test");
+    const fs::path appdata = e2e::new_folder(root.path, L"roaming \u00e9\u65e5");
+    e2e::Child child = e2e::start(exe, {}, {{L"APPDATA", appdata.wstring()}});
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    REQUIRE(window);
+    close_and_expect_exit(child, window);
+    CHECK(fs::exists(appdata / "Shadeloom" / "settings.toml"));
+    CHECK(fs::exists(appdata / "Shadeloom" / "library.toml"));
+    CHECK_FALSE(fs::exists(dir / "settings.toml"));
+    CHECK_FALSE(fs::exists(dir / "library.toml"));
+}
+
+TEST_CASE("a second start") {
+    TempRoot root;
+    SUBCASE("ends at once and changes no file") {
+        const fs::path exe = copy_program(root, L"second");
+        const fs::path dir = exe.parent_path();
+        write_text(dir / "settings.toml", "theme = \"light\"\n");
+        write_text(dir / "library.toml", "history = [\"#123456\"]\n");
+        const auto before_time = fs::last_write_time(dir / "settings.toml");
+        e2e::Child a = e2e::start(exe);
+        HWND window = e2e::wait_window(L"Shadeloom", a.pid, 15000);
+        REQUIRE(window);
+        REQUIRE(e2e::wait_host(5000));
+        e2e::Child b = e2e::start(exe);
+        const auto code = e2e::wait_exit(b, 3000);
+        REQUIRE(code);
+        CHECK(*code == 0);
+        CHECK(read_text(dir / "settings.toml") == "theme = \"light\"\n");
+        CHECK(read_text(dir / "library.toml") == "history = [\"#123456\"]\n");
+        CHECK(fs::last_write_time(dir / "settings.toml") == before_time);
+        close_and_expect_exit(a, window);
+    }
+    SUBCASE("brings a tray start's hidden window to the front") {
+        const fs::path exe = copy_program(root, L"tray");
+        write_text(exe.parent_path() / "settings.toml", "close_to_tray = true\n");
+        e2e::Child a = e2e::start(exe, L"--tray");
+        REQUIRE(e2e::wait_host(15000));
+        e2e::sleep_ms(500);
+        CHECK_FALSE(e2e::find_window(L"Shadeloom", a.pid));
+        e2e::Child b = e2e::start(exe);
+        const auto code = e2e::wait_exit(b, 3000);
+        REQUIRE(code);
+        CHECK(*code == 0);
+        HWND window = e2e::wait_window(L"Shadeloom", a.pid, 3000);
+        REQUIRE(window);
+        for (int i = 0; i < 50 && e2e::foreground_title() != L"Shadeloom"; ++i) e2e::sleep_ms(20);
+        CHECK(e2e::foreground_title() == L"Shadeloom");
+        // close_to_tray keeps it running: the child's end takes it down.
+    }
+}
+
+// Needs the tab bar in the window's tab cell, which the main window's later parts build: skipped
+// until then (remove the decorator when it lands).
+TEST_CASE("a tab change is saved after the debounce" * doctest::skip(true)) {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"debounce");
+    const fs::path settings = exe.parent_path() / "settings.toml";
+    e2e::Child child = e2e::start(exe);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    REQUIRE(window);
+    e2e::sleep_ms(800);
+    const RECT c = e2e::client_rect(window);
+    // The Library tab: the right third of the tab bar, 328 to 362 px from the top.
+    send_input::mouse_to(c.left + (c.right - c.left) * 5 / 6, c.top + 345);
+    e2e::sleep_ms(50);
+    send_input::mouse_button(MOUSEEVENTF_LEFTDOWN);
+    send_input::mouse_button(MOUSEEVENTF_LEFTUP);
+    e2e::sleep_ms(300);
+    CHECK_FALSE(fs::exists(settings));
+    bool saved = false;
+    for (int i = 0; i < 60 && !saved; ++i) {
+        e2e::sleep_ms(25);
+        saved = read_text(settings).find("tab = 2") != std::string::npos;
+    }
+    CHECK(saved);
+    CHECK_FALSE(e2e::wait_exit(child, 0));
+    close_and_expect_exit(child, window);
+}
+
+TEST_CASE("the Windows services") {
+    SUBCASE("the executable's path through spaces and non-ASCII folders") {
+        TempRoot root;
+        const fs::path dir = e2e::new_folder(root.path, L"with spaces \u00e9 \u65e5\u672c");
+        const fs::path copy = dir / "core_wine_test.exe";
+        std::error_code ec;
+        fs::copy_file(this_exe(), copy, ec);
+        REQUIRE(!ec);
+        e2e::Child child = e2e::start(copy, L"--test-case=\"exe path child\" --no-intro --no-version",
+                                      {{L"CORE_EXPECT_EXE", copy.wstring()}});
+        const auto code = e2e::wait_exit(child, 60000);
+        REQUIRE(code);
+        CHECK_MESSAGE(*code == 0, e2e::error_output(child));
+    }
+    SUBCASE("APPDATA, also non-ASCII and empty") {
+        wchar_t saved[1024] = {};
+        const DWORD had = GetEnvironmentVariableW(L"APPDATA", saved, 1024);
+        SetEnvironmentVariableW(L"APPDATA", L"C:\\\u30c7\u30fc\u30bf \u00e9");
+        CHECK(appdata_folder() == fs::path(L"C:\\\u30c7\u30fc\u30bf \u00e9"));
+        SetEnvironmentVariableW(L"APPDATA", L"");
+        CHECK_FALSE(appdata_folder());
+        SetEnvironmentVariableW(L"APPDATA", nullptr);
+        CHECK_FALSE(appdata_folder());
+        SetEnvironmentVariableW(L"APPDATA", had ? saved : nullptr);
+    }
+    SUBCASE("the Run value") {
+        const auto services = make_win32_services();
+        const wchar_t data[] = L"\"C:\\x.exe\"";
+        REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", REG_SZ, data, sizeof data) ==
+                ERROR_SUCCESS);
+        CHECK(services->autostart_entry_exists());
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+        CHECK_FALSE(services->autostart_entry_exists());
+    }
+    SUBCASE("build number, monitor and cursor") {
+        const std::optional<std::u16string> build = read_build_number();
+        REQUIRE(build);
+        CHECK_FALSE(build->empty());
+        const std::optional<MonitorInfo> monitor = monitor_info_at(0, 0, false);
+        REQUIRE(monitor);
+        CHECK(monitor->work.width() == 1920);
+        CHECK(monitor->work.height() <= 1080);
+        CHECK(monitor->dpi == 96u);
+        CHECK_FALSE(monitor_info_at(-5000, -5000, false));
+        CHECK(monitor_info_at(-5000, -5000, true));
+        send_input::mouse_to(300, 200);
+        e2e::sleep_ms(100);
+        const auto cursor = cursor_position();
+        REQUIRE(cursor);
+        // The absolute input units round to within one pixel.
+        CHECK(std::abs((*cursor)[0] - 300) <= 1);
+        CHECK(std::abs((*cursor)[1] - 200) <= 1);
+    }
+}
+
+TEST_CASE("exe path child") {
+    wchar_t expected[1024] = {};
+    if (!GetEnvironmentVariableW(L"CORE_EXPECT_EXE", expected, 1024)) return;  // only in the child
+    const std::optional<fs::path> path = make_win32_services()->exe_path();
+    REQUIRE(path);
+    CHECK(*path == fs::path(expected));
+}
