@@ -6,6 +6,7 @@
 #include "toolkit/elements/text.hpp"
 #include "toolkit/widgets/combo_box.hpp"
 #include "toolkit/widgets/style.hpp"
+#include "ui/divider.hpp"
 #include "ui/globals.hpp"
 #include "ui/segmented_control.hpp"
 #include "ui/toggle_switch.hpp"
@@ -84,6 +85,43 @@ void mirror_setting(SegmentedControl& segments, toolkit::Property<int>& index,
 void mirror_setting(ToggleSwitch& toggle, toolkit::Property<bool>& on, const toolkit::Callback<void()>& changed) {
     toggle.is_on.link(on);
     toggle.toggled = [&changed](bool) { changed(); };
+}
+
+SettingRow& CardRows::row(std::string_view label_key, std::string_view description_key) {
+    if (last_) card_.add<Divider>().fixed_height(1);
+    Tr& tr = globals().tr;
+    auto& r = card_.add<SettingRow>();
+    r.label = [&tr, key = std::string(label_key)] { return tr(key); };
+    if (!description_key.empty()) r.description = [&tr, key = std::string(description_key)] { return tr(key); };
+    last_ = &r;
+    return r;
+}
+
+ToggleSwitch& CardRows::toggle(std::string_view label_key, toolkit::Property<bool>& on,
+                               std::string_view description_key) {
+    auto& t = row(label_key, description_key).add<ToggleSwitch>();
+    mirror_setting(t, on, changed_);
+    return t;
+}
+
+toolkit::widgets::ComboBox& CardRows::combo(std::string_view label_key, float width,
+                                            toolkit::Property<toolkit::ModelPtr<std::string>>& model,
+                                            toolkit::Property<int>& index) {
+    auto& c = row(label_key).add<toolkit::widgets::ComboBox>();
+    c.fixed_width(width);
+    fit_row_height(c);
+    c.model.link(model);
+    mirror_setting(c, index, changed_);
+    return c;
+}
+
+SegmentedControl& CardRows::segments(std::string_view label_key, float width, float item_height,
+                                     toolkit::Property<int>& index, std::string_view description_key) {
+    auto& s = row(label_key, description_key).add<SegmentedControl>();
+    s.fixed_width(width);
+    s.item_height = item_height;
+    mirror_setting(s, index, changed_);
+    return s;
 }
 
 }  // namespace ui

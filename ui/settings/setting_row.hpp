@@ -5,8 +5,10 @@
 // The row knows nothing of the property behind its control.
 
 #include <string>
+#include <string_view>
 
 #include "toolkit/core/callback.hpp"
+#include "toolkit/core/list_model.hpp"
 #include "toolkit/layout/box_layout.hpp"
 
 namespace toolkit {
@@ -57,5 +59,33 @@ void mirror_setting(toolkit::widgets::ComboBox& combo, toolkit::Property<int>& i
 void mirror_setting(SegmentedControl& segments, toolkit::Property<int>& index,
                     const toolkit::Callback<void()>& changed);
 void mirror_setting(ToggleSwitch& toggle, toolkit::Property<bool>& on, const toolkit::Callback<void()>& changed);
+
+// Builds a card's rows top to bottom, reading like the row tables: label key,
+// description key, control, size, model, mirrored property. A divider goes
+// between consecutive rows; what is added to the card between two rows (the
+// hotkey error line) sits above the next divider.
+class CardRows {
+public:
+    // `changed` is invoked after every user change of a control made here.
+    CardRows(toolkit::Column& card, const toolkit::Callback<void()>& changed) : card_(card), changed_(changed) {}
+
+    // A row with translated texts and no control yet.
+    SettingRow& row(std::string_view label_key, std::string_view description_key = {});
+    ToggleSwitch& toggle(std::string_view label_key, toolkit::Property<bool>& on,
+                         std::string_view description_key = {});
+    toolkit::widgets::ComboBox& combo(std::string_view label_key, float width,
+                                      toolkit::Property<toolkit::ModelPtr<std::string>>& model,
+                                      toolkit::Property<int>& index);
+    SegmentedControl& segments(std::string_view label_key, float width, float item_height,
+                               toolkit::Property<int>& index, std::string_view description_key = {});
+
+    SettingRow& last_row() { return *last_; }
+    const toolkit::Callback<void()>& changed() const { return changed_; }
+
+private:
+    toolkit::Column& card_;
+    const toolkit::Callback<void()>& changed_;
+    SettingRow* last_ = nullptr;
+};
 
 }  // namespace ui
