@@ -467,3 +467,26 @@ TEST_CASE("accessibility: combos answer as combo boxes; switches and segments re
     CHECK(f.general->tray_row().description_text()->accessible_role() == toolkit::AccessibleRole::text);
     CHECK(f.general->tray_row().label_text().accessible_label() == "Close to tray");
 }
+
+TEST_CASE("at W 380 every built-in language fits: no sideways overflow, no control clipped") {
+    Fixture f(380);
+    for (std::size_t lang = 0; lang < f.languages->languages.size(); ++lang) {
+        CAPTURE(f.languages->languages[lang].code);
+        f.languages->current = lang;
+        f.globals.tr.revision = int(lang) + 1;
+        f.window.show();
+        for (toolkit::Column* card : {static_cast<toolkit::Column*>(f.general), static_cast<toolkit::Column*>(f.picker)}) {
+            CHECK(card->layout_info(toolkit::Orientation::horizontal).min <= 348);
+            for (toolkit::Element* e : card->expanded_children()) {
+                auto* row = dynamic_cast<SettingRow*>(e);
+                if (!row) continue;
+                CAPTURE(row->label());
+                const toolkit::Element& control = *row->control();
+                CHECK(control.x() + control.width() == doctest::Approx(348 - 12));
+                CHECK(row->label_text().width() >= row->label_text().min_wrap_width());
+                CHECK(control.y() >= 0);
+                CHECK(control.y() + control.height() <= row->height());
+            }
+        }
+    }
+}
