@@ -2,6 +2,7 @@
 
 #include "toolkit/widgets/combo_box.hpp"
 #include "ui/globals.hpp"
+#include "ui/main_window.hpp"
 #include "ui/segmented_control.hpp"
 #include "ui/settings/setting_row.hpp"
 #include "ui/toggle_switch.hpp"
@@ -30,6 +31,16 @@ GeneralCard::GeneralCard() {
     tray_row_ = &rows.last_row();
     autostart_ = &rows.toggle("settings.autostart", start_with_windows);
     autostart_row_ = &rows.last_row();
+}
+
+void GeneralCard::mirror(MainWindow& w) {
+    languages.link(w.languages);
+    language_index.link(w.language_index);
+    theme_index.link(w.theme_index);
+    always_on_top.link(w.always_on_top);
+    close_to_tray.link(w.close_to_tray);
+    start_with_windows.link(w.start_with_windows);
+    settings_changed = [&w] { w.settings_changed(); };
 }
 
 }  // namespace ui

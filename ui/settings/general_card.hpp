@@ -15,6 +15,7 @@ class ComboBox;
 
 namespace ui {
 
+class MainWindow;
 class SegmentedControl;
 class SettingRow;
 class ToggleSwitch;
@@ -22,6 +23,9 @@ class ToggleSwitch;
 class GeneralCard : public toolkit::Column {
 public:
     GeneralCard();
+    // Links every property with the window's member of the same name and
+    // forwards `settings_changed`; the window must outlive the card.
+    void mirror(MainWindow& window);
 
     toolkit::Property<toolkit::ModelPtr<std::string>> languages{toolkit::make_model<std::string>()};
     toolkit::Property<int> language_index{0};

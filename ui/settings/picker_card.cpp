@@ -2,6 +2,7 @@
 
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/widgets/combo_box.hpp"
+#include "ui/main_window.hpp"
 #include "ui/segmented_control.hpp"
 #include "ui/settings/hotkey_error_line.hpp"
 #include "ui/settings/setting_row.hpp"
@@ -31,15 +32,20 @@ PickerCard::PickerCard() {
 
     hotkey_row_ = &rows.row("settings.hotkey");
     hotkey_group_ = &hotkey_row_->add<toolkit::Row>();
+    hotkey_group_->test_name = "settings.hotkey";
     hotkey_group_->spacing = 6;
     hotkey_group_->fixed_width(200);
     fit_row_height(*hotkey_group_);
     hotkey_mods_ = &hotkey_combo(*hotkey_group_, 118, hotkey_presets, hotkey_preset_index, settings_changed);
+    hotkey_mods_->test_name = "settings.hotkey_mods";
     hotkey_key_ = &hotkey_combo(*hotkey_group_, 76, hotkey_keys, hotkey_key_index, settings_changed);
+    hotkey_key_->test_name = "settings.hotkey_key";
 
     // Directly under the hotkey row, above the next divider.
     error_place_ = &add<toolkit::Conditional>([this](toolkit::Element& place) {
-        place.add<HotkeyErrorLine>().text = [this] { return hotkey_error(); };
+        auto& line = place.add<HotkeyErrorLine>();
+        line.test_name = "settings.hotkey_error";
+        line.text = [this] { return hotkey_error(); };
     });
     error_place_->condition = [this] { return !hotkey_error().empty(); };
 
@@ -56,6 +62,21 @@ PickerCard::PickerCard() {
     copy_format_ = &rows.combo("settings.copy_format", 150, format_labels, copy_format_index);
     copy_format_->enabled = [this] { return auto_copy(); };
     copy_format_row_ = &rows.last_row();
+}
+
+void PickerCard::mirror(MainWindow& w) {
+    hotkey_presets.link(w.hotkey_presets);
+    hotkey_keys.link(w.hotkey_keys);
+    hotkey_preset_index.link(w.hotkey_preset_index);
+    hotkey_key_index.link(w.hotkey_key_index);
+    hotkey_error.link(w.hotkey_error);
+    spot_index.link(w.spot_index);
+    zoom_index.link(w.zoom_index);
+    hide_window.link(w.hide_window);
+    auto_copy.link(w.auto_copy);
+    format_labels.link(w.format_labels);
+    copy_format_index.link(w.copy_format_index);
+    settings_changed = [&w] { w.settings_changed(); };
 }
 
 HotkeyErrorLine* PickerCard::error_line() const {

@@ -19,6 +19,7 @@ class ComboBox;
 namespace ui {
 
 class HotkeyErrorLine;
+class MainWindow;
 class SegmentedControl;
 class SettingRow;
 class ToggleSwitch;
@@ -26,6 +27,9 @@ class ToggleSwitch;
 class PickerCard : public toolkit::Column {
 public:
     PickerCard();
+    // Links every property with the window's member of the same name and
+    // forwards `settings_changed`; the window must outlive the card.
+    void mirror(MainWindow& window);
 
     toolkit::Property<toolkit::ModelPtr<std::string>> hotkey_presets{toolkit::make_model<std::string>()};
     toolkit::Property<toolkit::ModelPtr<std::string>> hotkey_keys{toolkit::make_model<std::string>()};

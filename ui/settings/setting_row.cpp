@@ -91,6 +91,7 @@ SettingRow& CardRows::row(std::string_view label_key, std::string_view descripti
     if (last_) card_.add<Divider>().fixed_height(1);
     Tr& tr = globals().tr;
     auto& r = card_.add<SettingRow>();
+    r.test_name = "row." + std::string(label_key);
     r.label = [&tr, key = std::string(label_key)] { return tr(key); };
     if (!description_key.empty()) r.description = [&tr, key = std::string(description_key)] { return tr(key); };
     last_ = &r;
@@ -100,6 +101,7 @@ SettingRow& CardRows::row(std::string_view label_key, std::string_view descripti
 ToggleSwitch& CardRows::toggle(std::string_view label_key, toolkit::Property<bool>& on,
                                std::string_view description_key) {
     auto& t = row(label_key, description_key).add<ToggleSwitch>();
+    t.test_name = label_key;
     mirror_setting(t, on, changed_);
     return t;
 }
@@ -108,6 +110,7 @@ toolkit::widgets::ComboBox& CardRows::combo(std::string_view label_key, float wi
                                             toolkit::Property<toolkit::ModelPtr<std::string>>& model,
                                             toolkit::Property<int>& index) {
     auto& c = row(label_key).add<toolkit::widgets::ComboBox>();
+    c.test_name = label_key;
     c.fixed_width(width);
     fit_row_height(c);
     c.model.link(model);
@@ -118,6 +121,7 @@ toolkit::widgets::ComboBox& CardRows::combo(std::string_view label_key, float wi
 SegmentedControl& CardRows::segments(std::string_view label_key, float width, float item_height,
                                      toolkit::Property<int>& index, std::string_view description_key) {
     auto& s = row(label_key, description_key).add<SegmentedControl>();
+    s.test_name = label_key;
     s.fixed_width(width);
     s.item_height = item_height;
     mirror_setting(s, index, changed_);

@@ -61,7 +61,8 @@ void mirror_setting(SegmentedControl& segments, toolkit::Property<int>& index,
 void mirror_setting(ToggleSwitch& toggle, toolkit::Property<bool>& on, const toolkit::Callback<void()>& changed);
 
 // Builds a card's rows top to bottom, reading like the row tables: label key,
-// description key, control, size, model, mirrored property. A divider goes
+// description key, control, size, model, mirrored property. The control's test
+// name is its label key, the row's "row." and the key. A divider goes
 // between consecutive rows; what is added to the card between two rows (the
 // hotkey error line) sits above the next divider.
 class CardRows {
