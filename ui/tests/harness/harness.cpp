@@ -73,7 +73,7 @@ const std::vector<std::string> HOTKEY_KEYS = [] {
     std::vector<std::string> keys{""};
     for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (int f = 1; f <= 12; ++f) keys.push_back("F" + std::to_string(f));
+    for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) keys.emplace_back(f);
     return keys;
 }();
 
