@@ -126,6 +126,10 @@ float EngineTextService::height_for_width(std::string_view text, const FontSpec&
     return engine_.height_for_width(text, style_of(font), width);
 }
 
+float EngineTextService::min_wrap_width(std::string_view text, const FontSpec& font) {
+    return engine_.min_wrap_width(text, style_of(font));
+}
+
 float EngineTextService::caret_x(std::string_view text, const FontSpec& font, std::size_t offset) {
     return layouts(engine_).get(engine_, text, style_of(font), {}).caret_x(offset);
 }

@@ -49,6 +49,7 @@ public:
 
     Size natural_size(std::string_view text, const FontSpec& font) override;
     float height_for_width(std::string_view text, const FontSpec& font, float width) override;
+    float min_wrap_width(std::string_view text, const FontSpec& font) override;
     float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) override;
     std::size_t offset_at(std::string_view text, const FontSpec& font, float x) override;
 

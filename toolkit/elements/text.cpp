@@ -25,6 +25,14 @@ Size Text::natural_size() const {
     return natural_();
 }
 
+float Text::min_wrap_width() const {
+    if (!min_wrap_.is_bound())
+        const_cast<Property<float>&>(min_wrap_) = [this] {
+            return TextService::current().min_wrap_width(text(), font());
+        };
+    return min_wrap_();
+}
+
 float Text::height_for_width(float w) const {
     if (!wrap()) return natural_size().height;
     return TextService::current().height_for_width(text(), font(), w);
@@ -34,7 +42,8 @@ LayoutInfo Text::implicit_layout_info(Orientation o) const {
     const Size n = natural_size();
     if (o == Orientation::horizontal) {
         // Wrapped or elided text may be narrower than its natural width.
-        const float min = (wrap() || elide()) ? 0 : n.width;
+        // Wrapped text can shrink to its longest unbreakable run; elided text to nothing.
+        const float min = elide() ? 0 : wrap() ? min_wrap_width() : n.width;
         return {min, n.width, UNBOUNDED, 1};
     }
     const float h = wrap() ? height_for_width(width()) : n.height;

@@ -31,6 +31,8 @@ public:
     // Width and height of the text on one line.
     Size natural_size() const;
     float height_for_width(float w) const;
+    // Width of the longest unbreakable run (a word, or one CJK character).
+    float min_wrap_width() const;
 
     void paint(Painter& p) override;
     bool sizes_to_content() const override { return true; }
@@ -41,6 +43,7 @@ protected:
 
 private:
     Property<Size> natural_;
+    Property<float> min_wrap_;
 };
 
 }  // namespace toolkit

@@ -56,6 +56,19 @@ float FixedTextService::height_for_width(std::string_view text, const FontSpec& 
     return float(lines) * font.size * 1.25f;
 }
 
+float FixedTextService::min_wrap_width(std::string_view text, const FontSpec& font) {
+    // The widest word, as height_for_width breaks only at spaces.
+    float widest = 0;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string_view::npos) end = text.size();
+        widest = std::max(widest, natural_size(text.substr(i, end - i), font).width);
+        i = end + 1;
+    }
+    return widest;
+}
+
 float FixedTextService::caret_x(std::string_view text, const FontSpec& font, std::size_t offset) {
     return natural_size(text.substr(0, std::min(offset, text.size())), font).width;
 }

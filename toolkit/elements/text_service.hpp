@@ -17,6 +17,9 @@ public:
     virtual Size natural_size(std::string_view text, const FontSpec& font) = 0;
     // Height of the text wrapped at words within `width`.
     virtual float height_for_width(std::string_view text, const FontSpec& font, float width) = 0;
+    // Narrowest width wrapped text fits without overflowing: its widest line when
+    // every break opportunity is taken (the longest word, or one CJK character).
+    virtual float min_wrap_width(std::string_view text, const FontSpec& font) = 0;
     // x of the caret before byte `offset` of single-line text.
     virtual float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) = 0;
     // The caret stop (byte offset) nearest to `x` in single-line text.
@@ -32,6 +35,7 @@ class FixedTextService final : public TextService {
 public:
     Size natural_size(std::string_view text, const FontSpec& font) override;
     float height_for_width(std::string_view text, const FontSpec& font, float width) override;
+    float min_wrap_width(std::string_view text, const FontSpec& font) override;
     float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) override;
     std::size_t offset_at(std::string_view text, const FontSpec& font, float x) override;
 };

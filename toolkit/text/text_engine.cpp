@@ -41,6 +41,15 @@ bool no_break_after(char32_t c) {
     return std::find(std::begin(list), std::end(list), c) != std::end(list);
 }
 
+bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
+
+// A line may break between `a` and `b`: after spaces, and around CJK characters.
+bool break_between(char32_t a, char32_t b) {
+    if (is_space(b)) return false;
+    if (is_space(a)) return true;
+    return (breaks_around(a) || breaks_around(b)) && !no_break_before(b) && !no_break_after(a);
+}
+
 std::string lower(std::string_view s) {
     std::string out(s);
     for (char& c : out) {
@@ -150,6 +159,27 @@ float TextEngine::height_for_width(std::string_view text, const TextStyle& style
     return layout(text, style, box).height();
 }
 
+float TextEngine::min_wrap_width(std::string_view text, const TextStyle& style) {
+    // The unwrapped layout's kerned advances, cut at every break opportunity.
+    const TextLayout l = layout(text, style);
+    const auto& glyphs = l.glyphs();
+    float widest = 0;
+    for (const TextLayout::Line& line : l.lines()) {
+        float run = 0, inked = 0;  // the run so far, and up to its last non-space
+        char32_t previous = 0;
+        for (std::size_t k = line.first_glyph; k < line.first_glyph + line.glyph_count; ++k) {
+            std::size_t at = glyphs[k].byte;
+            const char32_t c = utf8_decode(text, at);
+            if (k > line.first_glyph && break_between(previous, c)) run = inked = 0;
+            run += glyphs[k].advance;
+            if (!is_space(c)) inked = run;
+            widest = std::max(widest, inked);
+            previous = c;
+        }
+    }
+    return widest;
+}
+
 TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, const TextBox& box) {
     // Elements ask for the same layout many times (natural size, height for width, paint).
     std::string key(text);
@@ -198,7 +228,7 @@ TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, con
         return idx;
     };
     auto make_item = [&](char32_t c, std::uint32_t byte) {
-        Item it{c, byte, 0, 0, 0, c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0, c == '\n', ignorable(c)};
+        Item it{c, byte, 0, 0, 0, is_space(c), c == '\n', ignorable(c)};
         if (it.newline || it.skip || !primary) return it;
         auto face = im.pick(*source_, chain, c == '\t' ? U' ' : c, style.weight);
         it.font = font_of(face);
@@ -253,11 +283,7 @@ TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, con
             }
             x += it.advance;
             if (j + 1 < n) {
-                const Item& next = items[j + 1];
-                bool opportunity = (it.space && !next.space) ||
-                                   ((breaks_around(it.c) || breaks_around(next.c)) && !next.space &&
-                                    !no_break_before(next.c) && !no_break_after(it.c));
-                if (opportunity) last_break = j + 1;
+                if (break_between(it.c, items[j + 1].c)) last_break = j + 1;
             }
         }
         if (!ended) {

@@ -27,6 +27,8 @@ public:
     Extent natural_size(std::string_view text, const TextStyle& style);
     // Height of the text wrapped at words within `width`.
     float height_for_width(std::string_view text, const TextStyle& style, float width);
+    // Width of the widest line when the text wraps at every break opportunity.
+    float min_wrap_width(std::string_view text, const TextStyle& style);
 
     // Bounds the glyph cache (least recently used glyphs go first).
     void set_glyph_cache_limit(std::size_t bytes);

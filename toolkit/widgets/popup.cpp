@@ -1,6 +1,7 @@
 #include "toolkit/widgets/popup.hpp"
 
 #include "toolkit/elements/shapes.hpp"
+#include "toolkit/window/window.hpp"
 #include "toolkit/widgets/style.hpp"
 
 namespace toolkit::widgets {
@@ -10,7 +11,16 @@ PopupLayer& PopupLayer::of(Element& anyone) {
     while (root->parent()) root = root->parent();
     for (const auto& c : root->children())
         if (auto* layer = dynamic_cast<PopupLayer*>(c.get())) return *layer;
-    return root->add<PopupLayer>();
+    auto& layer = root->add<PopupLayer>();
+    if (auto* window = dynamic_cast<Window*>(root->host())) {
+        // A popup left open over a hidden or inactive window could be clicked later
+        // and change something the user no longer sees.
+        layer.attention_watch_ = on_change([window] { return window->visible() && window->active(); },
+                                           [&layer](bool attended) {
+                                               if (!attended) layer.dismiss_all();
+                                           });
+    }
+    return layer;
 }
 
 PopupLayer::PopupLayer() {

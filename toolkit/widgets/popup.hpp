@@ -1,11 +1,13 @@
 #pragma once
 // Popups (combo box lists, menus) live in the window's popup layer, drawn over
 // everything else. While one is open the layer takes every press outside it and
-// dismisses it, swallowing that press.
+// dismisses it, swallowing that press. Every popup closes when the window is
+// hidden or loses activation, as native lists and menus do.
 
 #include <utility>
 
 #include "toolkit/core/callback.hpp"
+#include "toolkit/core/watch.hpp"
 #include "toolkit/elements/element.hpp"
 
 namespace toolkit {
@@ -31,6 +33,9 @@ public:
     EventResult handle_pointer(const PointerEvent& local) override;
     bool scroll_by(Point) override { return any_open(); }  // no wheel reaches what lies under a popup
     LayoutInfo implicit_layout_info(Orientation) const override { return {0, 0, UNBOUNDED, 1}; }
+
+private:
+    Watch attention_watch_;
 };
 
 // A popup's root: placed in window coordinates, shown with open() and hidden

@@ -505,9 +505,10 @@ CloseResponse Window::handle_close_request() {
     return r;
 }
 
-void Window::handle_activation(bool active) {
-    active_ = active;
-    if (focus_) focus_->set_focused(active);
+void Window::handle_activation(bool is_active) {
+    active_ = is_active;
+    active = is_active;
+    if (focus_) focus_->set_focused(is_active);
 }
 
 void Window::handle_frame() { Animations::instance().tick(); }

@@ -43,6 +43,8 @@ public:
     Property<bool> always_on_top{false};
     // Output: shown (between show() and hide() or a close that hides).
     Property<bool> visible{false};
+    // Output: the window has the user's activation (false once the backend says it lost it).
+    Property<bool> active{true};
     // Asked when the user closes the window; no handler hides it.
     Callback<CloseResponse()> close_requested;
 

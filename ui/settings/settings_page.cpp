@@ -8,6 +8,8 @@
 #include "ui/icon.hpp"
 #include "ui/main_window.hpp"
 #include "ui/section_label.hpp"
+#include "ui/settings/general_card.hpp"
+#include "ui/settings/picker_card.hpp"
 #include "toolkit/window/window.hpp"
 
 namespace ui {
@@ -107,6 +109,8 @@ SettingsPage::SettingsPage(MainWindow& w) {
     formats_ = &section("settings.formats", "settings.formats", true);
     data_ = &section("settings.data", "settings.data", true);
     about_ = &section("settings.about", "settings.about", false);
+    general_->add_row<GeneralCard>().mirror(w);
+    picker_->add_row<PickerCard>().mirror(w);
     footer_ = &sections.add<toolkit::Column>();
     footer_->test_name = "settings.footer";
 }

@@ -500,7 +500,8 @@ TEST_CASE("the input shield covers the open page") {
     auto* view = dynamic_cast<ScrollView*>(&h.get("page"));
     h.click("title.gear");
     h.advance(300ms);
-    const toolkit::Point inside_page = h.centre("page");
+    // Left of the page's centre: over a row label, not a control of the cards.
+    const toolkit::Point inside_page{30, h.centre("page").y};
     h.clear_log();
     h.click(inside_page);
     h.backend().wheel(inside_page.x, inside_page.y, 0, 120);

@@ -169,6 +169,25 @@ TEST_CASE("wrapped text gives its row a height for its width") {
     CHECK(control.y() == doctest::Approx(4 + (37.5 - 20) / 2));
 }
 
+TEST_CASE("wrapped text is never narrower than its longest word") {
+    HeadlessPlatform platform;
+    Window window;
+    window.default_font_size = 10;  // fixed metrics: 5 px per character
+    auto& row = window.add<Row>();
+    row.padding_left = 14;
+    row.spacing = 12;
+    auto& label = row.add<Text>();
+    label.text = "a wonderful day";
+    label.wrap = true;
+    auto& control = row.add<Element>();
+    control.fixed_width(36);
+    window.set_size({400, 300});
+    CHECK(label.implicit_layout_info(Orientation::horizontal).min == 45);  // "wonderful"
+    CHECK(row.layout_info(Orientation::horizontal).min == 14 + 45 + 12 + 36);
+    label.elide = true;  // elided text still shrinks to nothing
+    CHECK(label.implicit_layout_info(Orientation::horizontal).min == 0);
+}
+
 TEST_CASE("a conditional cell joins and leaves its parent's layout") {
     HeadlessPlatform platform;
     Window window;

@@ -179,6 +179,24 @@ TEST_CASE("wrapping, elision and alignment") {
                                                       "\xE6\x96\x87"});
         CHECK(two < three);
     }
+    SUBCASE("the narrowest wrap width is the longest unbreakable run") {
+        struct Case {
+            std::string text, widest_run;
+        } cases[] = {
+            {"the quick brown fox", "brown"},
+            {"  jumps   over", "jumps"},
+            {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\xE3\x80\x82\xE4\xB8\xAD", "\xE8\xAA\x9E\xE3\x80\x82"},  // 日本語。中: 語。 stays together
+            {"Hi \xE4\xB8\xAD\xE6\x96\x87", "Hi"},
+            {"", ""},
+        };
+        for (const Case& c : cases) {
+            CAPTURE(c.text);
+            const float min = engine.min_wrap_width(c.text, UI);
+            CHECK(min == doctest::Approx(engine.natural_size(c.widest_run, UI).width).epsilon(0.02));
+            // At that width nothing breaks inside a run: the layout is no wider.
+            CHECK(engine.layout(c.text, UI, {min + 0.01f, -1, TextWrap::word}).width() <= min + 0.02f);
+        }
+    }
     SUBCASE("end elision with an ellipsis within the width") {
         TextBox box{60, -1, TextWrap::none, TextElide::end};
         TextLayout l = engine.layout("Very long colour name", UI, box);

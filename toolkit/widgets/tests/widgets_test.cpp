@@ -209,6 +209,49 @@ TEST_CASE("a disabled combo box is drawn disabled, cannot open and takes no focu
     CHECK(f.window.focused() == nullptr);
 }
 
+TEST_CASE("every popup closes when the window is hidden or loses activation") {
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> leave, back;
+    };
+    const Case cases[] = {
+        {"hide", [](Fixture& f) { f.window.hide(); }, [](Fixture& f) { f.window.show(); }},
+        {"deactivation", [](Fixture& f) { f.backend().activate(false); },
+         [](Fixture& f) { f.backend().activate(true); }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Fixture f;
+        auto& combo = f.window.add<ComboBox>();
+        combo.width = 150;
+        combo.model = entries(3);
+        int chosen = 0;
+        combo.selected = [&](int) { ++chosen; };
+        auto& anchor = f.window.add<Element>();
+        auto& menu = PopupLayer::of(anchor).add<PopupMenu>();
+        menu.items = std::vector<MenuItem>{{"One", true, ""}};
+        f.show();
+        f.backend().click(40, 16);
+        REQUIRE(combo.is_open());
+        c.leave(f);
+        f.window.update();
+        CHECK_FALSE(combo.is_open());
+        CHECK_FALSE(PopupLayer::of(combo).any_open());
+        c.back(f);
+        f.window.update();
+        CHECK_FALSE(combo.is_open());  // nothing reopens by itself
+        // A click where the list was reaches what lies there, not a stale entry.
+        f.backend().click(40, 16 + 40);
+        CHECK(chosen == 0);
+
+        menu.popup({100, 100});
+        REQUIRE(menu.is_open());
+        c.leave(f);
+        f.window.update();
+        CHECK_FALSE(menu.is_open());
+    }
+}
+
 TEST_CASE("combo box accessibility answers") {
     Fixture f;
     auto& combo = f.window.add<ComboBox>();

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "color/color.hpp"
+#include "host/hotkey_text.hpp"
 #include "i18n/i18n.hpp"
 #include "settings/settings.hpp"
 #include "toolkit/backends/headless/headless.hpp"
@@ -58,7 +59,23 @@ int index_of(const std::array<T, N>& list, const T& value, int otherwise) {
     return otherwise;
 }
 
+std::string format_label(const shadeloom::LanguageSet& langs, std::string_view id) {
+    if (id == "int" || id == "float" || id == "custom") return shadeloom::lookup_text(langs, "format." + std::string(id));
+    std::string upper(id);
+    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+    return upper;
+}
+
 }  // namespace
+
+// The core's 49 key choices as stored: none, A to Z, 0 to 9, F1 to F12.
+const std::vector<std::string> HOTKEY_KEYS = [] {
+    std::vector<std::string> keys{""};
+    for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
+    for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) keys.emplace_back(f);
+    return keys;
+}();
 
 std::shared_ptr<toolkit::FontSource> fonts() {
     auto s = test_fonts::source();
@@ -119,40 +136,46 @@ toolkit::HeadlessPlatform& Harness::headless() {
 
 toolkit::HeadlessWindowBackend& Harness::backend() { return toolkit::HeadlessPlatform::backend_of(toolkit_window()); }
 
-void Harness::write_state() {
+// The core's apply_language: every list a new model object.
+void Harness::apply_language() {
     ui::MainWindow& w = *window_;
-    const shadeloom::Settings s = shadeloom::default_settings();
     const shadeloom::LanguageSet& langs = *languages_;
-
-    // apply_language
     w.ui_font_family = shadeloom::ui_font_family(langs);
     std::vector<std::string> names;
     for (const auto& l : langs.languages) names.push_back(l.name);
     w.languages = make_model(std::move(names));
     w.language_index = int(langs.current);
-    w.hotkey_presets = make_model<std::string>(
-        {"Ctrl + Alt", "Ctrl + Shift", "Alt + Shift", "Ctrl + Alt + Shift", "Win + Shift", "Win + Alt"});
-    std::vector<std::string> keys{shadeloom::lookup_text(langs, "settings.hotkey_none")};
-    for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
-    for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (int f = 1; f <= 12; ++f) keys.push_back("F" + std::to_string(f));
+    std::vector<std::string> keys = HOTKEY_KEYS;
+    keys[0] = shadeloom::lookup_text(langs, "settings.hotkey_none");
     w.hotkey_keys = make_model(std::move(keys));
-    auto label = [&langs](std::string_view id) -> std::string {
-        if (id == "int" || id == "float" || id == "custom") return shadeloom::lookup_text(langs, "format." + std::string(id));
-        std::string upper(id);
-        std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-        return upper;
-    };
+    std::vector<std::string> presets;
+    for (const auto& p : shadeloom::HOTKEY_PRESETS) presets.emplace_back(p.label);
+    w.hotkey_presets = make_model(std::move(presets));
     std::vector<std::string> labels;
-    for (std::string_view id : shadeloom::FORMAT_ORDER) labels.push_back(label(id));
+    for (std::string_view id : shadeloom::FORMAT_ORDER) labels.push_back(format_label(langs, id));
     w.format_labels = make_model(std::move(labels));
+    refresh_format_list();
+}
+
+void Harness::refresh_format_list() {
+    const shadeloom::Settings s = shadeloom::default_settings();
     const Rgb colour = *shadeloom::parse_color(s.window.color);
     std::vector<ui::FormatOption> options;
     for (std::string_view id : shadeloom::FORMAT_ORDER) {
         const bool shown = std::find(s.format.visible.begin(), s.format.visible.end(), id) != s.format.visible.end();
-        options.push_back({std::string(id), label(id) + "   " + shadeloom::format_color(colour, id, s.format), shown});
+        options.push_back(
+            {std::string(id), format_label(*languages_, id) + "   " + shadeloom::format_color(colour, id, s.format), shown});
     }
-    w.format_options = make_model(std::move(options));
+    window_->format_options = make_model(std::move(options));
+}
+
+void Harness::write_state() {
+    ui::MainWindow& w = *window_;
+    const shadeloom::Settings s = shadeloom::default_settings();
+    const shadeloom::LanguageSet& langs = *languages_;
+    auto label = [&langs](std::string_view id) { return format_label(langs, id); };
+    const Rgb colour = *shadeloom::parse_color(s.window.color);
+    apply_language();
 
     // push_settings_to_ui
     w.theme_index = index_of(shadeloom::THEMES, std::string_view(s.theme), 0);
@@ -160,6 +183,8 @@ void Harness::write_state() {
     w.close_to_tray = s.close_to_tray;
     w.start_with_windows = s.start_with_windows;
     w.hotkey_preset_index = 0;  // "ctrl+alt"
+    applied_mods_ = s.picker.hotkey_mods;
+    applied_key_ = s.picker.hotkey_key;
     w.hotkey_key_index = 1 + (s.picker.hotkey_key[0] - 'A');
     w.spot_index = index_of(shadeloom::SPOT_SIZES, s.picker.spot_size, 0);
     w.zoom_index = index_of(shadeloom::ZOOM_LEVELS, s.picker.zoom, 2);
@@ -343,6 +368,8 @@ void Harness::react(std::string_view callback, std::string_view how) {
         reactions["minimize-window"] = [this](const LogEntry&) { toolkit_window().minimize(); };
     } else if (callback == "close-window") {
         reactions["close-window"] = [this](const LogEntry&) { ui::main_window_hide(*window_); };
+    } else if (callback == "settings-changed") {
+        reactions["settings-changed"] = [this](const LogEntry&) { apply_settings_page(); };
     } else if (callback == "close-requested") {
         keep_on_close_ = how == "keep";
     } else {
@@ -459,6 +486,61 @@ std::vector<std::string> Harness::accessibility_problems() {
         return true;
     });
     return out;
+}
+
+}  // namespace harness
+
+namespace harness {
+
+// The core's register_hotkey as the page sees it: a taken key fails with the
+// translated message, an empty key registers nothing.
+std::optional<std::string> Harness::register_hotkey(const std::string& mods, const std::string& key) {
+    ui::MainWindow& w = *window_;
+    const std::string text = shadeloom::hotkey_display_text(mods, key);
+    if (!key.empty() && taken_keys.count(key)) {
+        std::string message = shadeloom::tr_args(*languages_, "toast.hotkey_failed", "hotkey", text);
+        w.hotkey_text = std::string();
+        w.hotkey_error = message;
+        return message;
+    }
+    w.hotkey_text = text;
+    w.hotkey_error = std::string();
+    return std::nullopt;
+}
+
+// The core's apply_settings_page, for what the General and Picker cards change.
+void Harness::apply_settings_page() {
+    ui::MainWindow& w = *window_;
+    shadeloom::LanguageSet& langs = *languages_;
+    const int language = w.language_index();
+    const bool language_changed =
+        language >= 0 && language < int(langs.languages.size()) && std::size_t(language) != langs.current;
+    const auto& presets = shadeloom::HOTKEY_PRESETS;
+    const std::string mods(presets[std::size_t(std::clamp(w.hotkey_preset_index(), 0, int(presets.size()) - 1))].mods);
+    const int key_index = std::max(w.hotkey_key_index(), 0);
+    const std::string key = key_index < int(HOTKEY_KEYS.size()) ? HOTKEY_KEYS[std::size_t(key_index)] : std::string();
+    const bool hotkey_changed = mods != applied_mods_ || key != applied_key_;
+    applied_mods_ = mods;
+    applied_key_ = key;
+
+    if (language_changed) {
+        shadeloom::choose_language(langs, langs.languages[std::size_t(language)].code, std::nullopt);
+        auto tr = ui::tr_global(w);
+        tr->revision = tr->revision() + 1;
+        apply_language();
+    }
+    std::optional<std::string> failure;
+    if (language_changed || hotkey_changed) failure = register_hotkey(mods, key);
+    // The refreshes: new model objects, no mirrored property written back.
+    w.format_rows = make_model(w.format_rows()->rows());
+    w.shade_items = make_model(w.shade_items()->rows());
+    w.harmony_rows = make_model(w.harmony_rows()->rows());
+    refresh_format_list();
+    if (failure && hotkey_changed) {
+        w.toast_text = *failure;
+        w.toast_visible = true;
+        toast_timer_.start(toolkit::Timer::Mode::single_shot, 1700ms, [&w] { w.toast_visible = false; });
+    }
 }
 
 }  // namespace harness

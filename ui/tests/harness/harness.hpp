@@ -112,8 +112,13 @@ public:
     // "minimize-window" (minimises), "close-window" (hides), "close-requested"
     // ("hide", the default, or "keep").
     void react(std::string_view callback, std::string_view how = {});
+    // "settings-changed": the core's reading back for the General and Picker
+    // cards (language, hotkey with its error and toast, the refreshes).
     // Parts 2 to 4 add theirs here: run after the log entry, inside the handler.
     std::map<std::string, std::function<void(const LogEntry&)>, std::less<>> reactions;
+
+    // Key texts ("F12") another program holds: registering them fails.
+    std::set<std::string> taken_keys;
 
     // --- Finding and layout ---
     toolkit::Element* find(std::string_view test_name);
@@ -152,6 +157,10 @@ private:
     void install_handlers();
     void record(std::string name, std::vector<std::string> args);
     void run_loop();
+    void apply_language();
+    void refresh_format_list();
+    void apply_settings_page();
+    std::optional<std::string> register_hotkey(const std::string& mods, const std::string& key);
 
     std::unique_ptr<toolkit::HeadlessPlatform> headless_;
     toolkit::Platform* platform_ = nullptr;
@@ -159,9 +168,13 @@ private:
     std::shared_ptr<shadeloom::LanguageSet> languages_;
     std::vector<LogEntry> log_;
     bool keep_on_close_ = false;
+    std::string applied_mods_, applied_key_;  // the hotkey last registered
     toolkit::Timer toast_timer_, copied_timer_;
     std::shared_ptr<ui::MainWindow> window_;
 };
+
+// The core's 49 key choices as stored: "", "A" to "Z", "0" to "9", "F1" to "F12".
+extern const std::vector<std::string> HOTKEY_KEYS;
 
 // The test fonts, with "Consolas" measured as the monospace face.
 std::shared_ptr<toolkit::FontSource> fonts();
