@@ -208,16 +208,37 @@ void Window::damage_element(Element& e) {
     for (Element* a = e.parent(); a; a = a->parent()) a->painted_bounds = unite(a->painted_bounds, now);
 }
 
+namespace {
+// Where the focus goes when `from` stops being visible: the nearest enclosing
+// focus scope that is still shown (and alive), else nowhere.
+Element* fallback_focus(const Element& from) {
+    for (Element* a = from.parent(); a; a = a->parent()) {
+        auto* scope = dynamic_cast<FocusScope*>(a);
+        if (scope && !a->dying() && scope->focusable() && a->visible_in_window()) return a;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void Window::element_destroyed(Element& e) {
-    if (focus_ == &e) focus_ = nullptr;
+    if (focus_ == &e) {
+        // The element is half destroyed: tell only the new holder.
+        focus_ = fallback_focus(e);
+        if (focus_) focus_->set_focused(active_);
+    }
     if (hover_ == &e) hover_ = nullptr;
     if (capture_ == &e) capture_ = nullptr;
     if (e.painted) add_damage(e.painted_bounds);
 }
 
+void Window::drop_hidden_focus() {
+    if (focus_ && !focus_->visible_in_window()) set_focus(fallback_focus(*focus_));
+}
+
 void Window::update() {
     run_change_watchers();
     update_dynamic_places();
+    drop_hidden_focus();
     run_change_watchers();
     // Settle the marks painting recorded: real changes become damage.
     auto candidates = std::move(detail::paint_candidates);
@@ -445,6 +466,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
 
 void Window::handle_key(const KeyEvent& ev) {
     update_dynamic_places();
+    drop_hidden_focus();  // keys never reach an element nobody can see
     EventResult r = EventResult::reject;
     for (Element* e = focus_; e && r == EventResult::reject; e = e->parent())
         if (e->focusable()) r = e->handle_key(ev);
