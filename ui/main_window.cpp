@@ -4,6 +4,7 @@
 #include "toolkit/widgets/scroll_view.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
+#include "ui/main_window_content.hpp"
 
 namespace ui {
 
@@ -43,6 +44,7 @@ MainWindow::MainWindow(Key, toolkit::Platform& platform, PageFactories /*pages*/
     page.min_height = 60;
     toast_layer_ = &win.add<toolkit::Element>();
     preferred_height = [&root] { return root.layout_info(toolkit::Orientation::vertical).preferred; };
+    build_main_content(*this);
 }
 
 MainWindow::~MainWindow() = default;
