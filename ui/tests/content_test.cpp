@@ -14,6 +14,7 @@
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/render/tests/golden.hpp"
 #include "toolkit/text/tests/test_fonts.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
@@ -610,4 +611,30 @@ TEST_CASE("accessibility of the hex field and the texts") {
     CHECK(field.selected_text() == "d");  // 2 lies inside "ø": moved to the next boundary
     CHECK(field.accessible_action(toolkit::AccessibleAction::set_selection, {}, 1, 99));
     CHECK(field.selected_text() == "ød");
+}
+
+TEST_CASE("golden images of the window's content") {
+    for (bool dark : {false, true}) {
+        for (float scale : {1.0f, 2.0f}) {
+            for (const char* state : {"default", "editing"}) {
+                Fixture f(400, 720, scale);
+                ui::set_dark(*f.mw, dark);
+                f.mw->hotkey_text = std::string("Ctrl+Alt+C");
+                if (std::string(state) == "editing") {
+                    f.core->refresh({0xF5, 0xE6, 0x8C});
+                    f.click(f.card().edit());
+                    f.native().pointer_leave();
+                }
+                f.platform.advance(300ms);
+                const std::string name = std::string("ui_content_") + state + (dark ? "_dark" : "_light") +
+                                         (scale == 1 ? "_1x" : "_2x");
+#ifdef _WIN32
+                std::filesystem::create_directories("render-out");
+                f.native().pixels().write_png(std::filesystem::path("render-out") / (name + ".png"));
+#else
+                golden::check(name, f.native().pixels());
+#endif
+            }
+        }
+    }
 }
