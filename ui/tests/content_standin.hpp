@@ -7,11 +7,34 @@
 #include <string>
 #include <vector>
 
+#include <doctest/doctest.h>
+
 #include "color/color.hpp"
+#include "toolkit/elements/element.hpp"
 #include "toolkit/core/timer.hpp"
 #include "ui/main_window.hpp"
 
 namespace content_standin {
+
+// The first element of type T below `root`, with the instances of dynamic places.
+template <class T>
+T* find_element(toolkit::Element& root) {
+    std::vector<toolkit::Element*> todo{&root};
+    while (!todo.empty()) {
+        toolkit::Element* e = todo.back();
+        todo.pop_back();
+        if (auto* found = dynamic_cast<T*>(e)) return found;
+        for (toolkit::Element* c : e->expanded_children()) todo.push_back(c);
+    }
+    return nullptr;
+}
+
+template <class T>
+T& find(toolkit::Element& root) {
+    T* found = find_element<T>(root);
+    REQUIRE(found);
+    return *found;
+}
 
 inline toolkit::Color to_color(shadeloom::Rgb c) { return toolkit::Color{c.r, c.g, c.b, 255}; }
 

@@ -46,20 +46,6 @@ std::string english(const std::string& key) {
     return it == texts.end() ? key : it->second;
 }
 
-template <class T>
-T& find(toolkit::Element& root) {
-    T* found = nullptr;
-    std::vector<toolkit::Element*> todo{&root};
-    while (!todo.empty() && !found) {
-        toolkit::Element* e = todo.back();
-        todo.pop_back();
-        found = dynamic_cast<T*>(e);
-        for (toolkit::Element* c : e->expanded_children()) todo.push_back(c);
-    }
-    REQUIRE(found);
-    return *found;
-}
-
 // The main window on a headless platform with real fonts and the core's stand-in.
 struct Fixture {
     HeadlessPlatform platform;
@@ -84,11 +70,11 @@ struct Fixture {
     toolkit::Window& window() { return mw->window(); }
     toolkit::HeadlessWindowBackend& native() { return HeadlessPlatform::backend_of(window()); }
     Log& log() { return core->log; }
-    ui::ColourCard& card() { return find<ui::ColourCard>(window().root()); }
-    ui::ShadeStrip& strip() { return find<ui::ShadeStrip>(window().root()); }
-    ui::PickButton& pick() { return find<ui::PickButton>(window().root()); }
-    ui::TabBar& tabs() { return find<ui::TabBar>(window().root()); }
-    ui::Toast& toast() { return find<ui::Toast>(window().root()); }
+    ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
+    ui::ShadeStrip& strip() { return content_standin::find<ui::ShadeStrip>(window().root()); }
+    ui::PickButton& pick() { return content_standin::find<ui::PickButton>(window().root()); }
+    ui::TabBar& tabs() { return content_standin::find<ui::TabBar>(window().root()); }
+    ui::Toast& toast() { return content_standin::find<ui::Toast>(window().root()); }
 
     toolkit::Rect box(toolkit::Element& e) {
         window().update();

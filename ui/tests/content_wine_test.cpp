@@ -31,20 +31,6 @@ namespace {
 
 constexpr int LEFT = 200, TOP = 60;
 
-template <class T>
-T& find(toolkit::Element& root) {
-    T* found = nullptr;
-    std::vector<toolkit::Element*> todo{&root};
-    while (!todo.empty() && !found) {
-        toolkit::Element* e = todo.back();
-        todo.pop_back();
-        found = dynamic_cast<T*>(e);
-        for (toolkit::Element* c : e->expanded_children()) todo.push_back(c);
-    }
-    REQUIRE(found);
-    return *found;
-}
-
 struct Scene {
     toolkit::Win32Platform platform;
     std::shared_ptr<ui::MainWindow> mw;
@@ -116,7 +102,7 @@ struct Scene {
         POINT o = screen(0, 0);
         test::capture_screen(o.x, o.y, int(400 * scale()), int(720 * scale()), dir + "/" + name + ".png");
     }
-    ui::ColourCard& card() { return find<ui::ColourCard>(window().root()); }
+    ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
 };
 
 bool near(toolkit::Color a, toolkit::Color b, int tolerance = 6) {
@@ -151,7 +137,7 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     CHECK(s.mw->toast_text() == "Unrecognized color");
     test::pump_for(s.loop(), 300ms);
     s.shot("ui_content_wine_invalid");
-    auto& toast = find<ui::Toast>(s.window().root());
+    auto& toast = content_standin::find<ui::Toast>(s.window().root());
     const toolkit::Point pill = toast.pill().window_position();
     CHECK(near(s.sample(s.screen(pill.x + 40, pill.y + 3)), toolkit::Color::from_rgb(0x1B1C1F)));
 }
@@ -204,7 +190,7 @@ TEST_CASE("the first click on the hex text focuses, the second copies with the c
 
 TEST_CASE("strip, pick button and tabs under the pointer") {
     Scene s;
-    auto& strip = find<ui::ShadeStrip>(s.window().root());
+    auto& strip = content_standin::find<ui::ShadeStrip>(s.window().root());
     auto cells = strip.cells();
     REQUIRE(cells.size() == 9);
     s.move(s.centre(*cells[1]));
@@ -219,7 +205,7 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     CHECK(s.settle([&] { return !s.log().empty(); }));
     CHECK(s.log() == Log{"set_color " + item.label + " tab=0"});
 
-    auto& pick = find<ui::PickButton>(s.window().root());
+    auto& pick = content_standin::find<ui::PickButton>(s.window().root());
     const auto& theme = s.mw->globals->theme;
     const toolkit::Point pb = pick.window_position();
     const POINT edge = s.screen(pb.x + 8, pb.y + 22);
@@ -237,7 +223,7 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     CHECK(hovered.r > theme.text().r + 15);
     CHECK(pressed.r > hovered.r + 15);
 
-    auto& tabs = find<ui::TabBar>(s.window().root());
+    auto& tabs = content_standin::find<ui::TabBar>(s.window().root());
     s.click(s.centre(*tabs.segments()[2]));
     CHECK(s.settle([&] { return s.mw->current_tab() == 2; }));
     CHECK(s.log().back() == "tab_changed 2 tab=2");
