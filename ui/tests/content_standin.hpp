@@ -4,6 +4,7 @@
 // the window's virtual time. Every callback is logged with the state it saw.
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,18 @@
 #include "ui/main_window.hpp"
 
 namespace content_standin {
+
+// English texts of the keys these tests show.
+inline std::string english(const std::string& key) {
+    static const std::map<std::string, std::string> texts = {
+        {"app.pick", "Pick color"},
+        {"app.tab_values", "Values"},
+        {"app.tab_harmony", "Harmony"},
+        {"app.tab_library", "Library"},
+    };
+    auto it = texts.find(key);
+    return it == texts.end() ? key : it->second;
+}
 
 // The first element of type T below `root`, with the instances of dynamic places.
 template <class T>
@@ -73,7 +86,7 @@ struct StandIn {
             w.copied_format = id;
             copied_timer.start(toolkit::Timer::Mode::single_shot, std::chrono::milliseconds(1300),
                                [this] { w.copied_format = std::string(); });
-            toast("Copied " + w.hex_text());
+            toast(std::string("Copied ").append(w.hex_text()));
         };
         w.toggle_favorite = [this] {
             note("toggle_favorite");
@@ -107,14 +120,14 @@ struct StandIn {
     // A colour view refresh: ends any edit and writes every view property anew.
     void refresh(shadeloom::Rgb c) {
         w.hex_editing = false;
-        const std::string hex = "#" + shadeloom::hex_string(c, true, false);
+        const std::string hex = shadeloom::hex_string(c, true, true);
         w.current_color = to_color(c);
         const bool light = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b > 150;
         w.on_color = light ? toolkit::Color::from_rgb(0x121419) : toolkit::Color::white();
         w.hex_text = hex;
         w.hex_input = hex;
         w.rgb_text = "rgb(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
-        w.color_name = "Colour " + shadeloom::hex_string(c, false, false);
+        w.color_name = std::string("Colour ").append(shadeloom::hex_string(c, false, false));
         w.shade_items = shades_of(c);
     }
 };

@@ -35,16 +35,6 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-std::string english(const std::string& key) {
-    static const std::map<std::string, std::string> texts = {
-        {"app.pick", "Pick color"},
-        {"app.tab_values", "Values"},
-        {"app.tab_harmony", "Harmony"},
-        {"app.tab_library", "Library"},
-    };
-    auto it = texts.find(key);
-    return it == texts.end() ? key : it->second;
-}
 
 // The main window on a headless platform with real fonts and the core's stand-in.
 struct Fixture {
@@ -60,7 +50,8 @@ struct Fixture {
         mw->ui_font_family = std::string("DejaVu Sans");
         mw->globals->theme.mono_font = std::string("DejaVu Sans Mono");
         mw->globals->tr.translate = [](std::string key, int revision) {
-            return (revision > 0 ? "de " : "") + english(key);
+            std::string text = revision > 0 ? "de " : "";
+            return text.append(content_standin::english(key));
         };
         core = std::make_unique<content_standin::StandIn>(*mw);
         window().set_size({width, height});
@@ -96,7 +87,7 @@ struct Fixture {
     }
 };
 
-bool near(Color a, Color b, int tolerance = 2) {
+bool close_to(Color a, Color b, int tolerance = 2) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 Color over(Color top, Color below) {
@@ -190,11 +181,11 @@ TEST_CASE("everything on the card follows the on-colour") {
         f.platform.advance(120ms);
         CHECK(copy.background().a == 31);
         CHECK(copy.icon().icon_color() == c.on);
-        CHECK(near(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.12f), fill)));
+        CHECK(close_to(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.12f), fill)));
         f.native().pointer_press(b.x + 2, b.y + 2);
         f.platform.advance(120ms);
         CHECK(copy.background().a == 51);
-        CHECK(near(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.2f), fill)));
+        CHECK(close_to(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.2f), fill)));
         f.native().pointer_release(b.x + 2, b.y + 2);
 
         // Edit mode: underline and selection.
@@ -202,7 +193,7 @@ TEST_CASE("everything on the card follows the on-colour") {
         const toolkit::Rect u = f.box(card.underline());
         CHECK(u.height == 2);
         CHECK(card.underline().background().a == 115);
-        CHECK(near(f.pixel(u.x + u.width - 3, u.y + 1), over(c.on.with_alpha(0.45f), fill)));
+        CHECK(close_to(f.pixel(u.x + u.width - 3, u.y + 1), over(c.on.with_alpha(0.45f), fill)));
         CHECK(card.field().selection_color() == c.on.with_alpha(0.25f));
         CHECK(card.field().selection_color().a == 64);
         CHECK(card.field().color() == c.on);
@@ -447,16 +438,16 @@ TEST_CASE("pick button: veil, click and hotkey text") {
         CHECK(pick.background() == theme.text());
         const toolkit::Rect b = f.box(pick);
         const float x = b.x + 6, y = b.y + 22;
-        CHECK(near(f.pixel(x, y), theme.text()));
+        CHECK(close_to(f.pixel(x, y), theme.text()));
         f.native().pointer_move(x, y);
         f.platform.advance(110ms);
         CHECK(pick.highlight().background() == theme.background().with_alpha(0.10f));
         CHECK(pick.highlight().background().a == 26);
-        CHECK(near(f.pixel(x, y), over(theme.background().with_alpha(0.10f), theme.text())));
+        CHECK(close_to(f.pixel(x, y), over(theme.background().with_alpha(0.10f), theme.text())));
         f.native().pointer_press(x, y);
         f.platform.advance(110ms);
         CHECK(pick.highlight().background().a == 56);
-        CHECK(near(f.pixel(x, y), over(theme.background().with_alpha(0.22f), theme.text())));
+        CHECK(close_to(f.pixel(x, y), over(theme.background().with_alpha(0.22f), theme.text())));
         f.native().pointer_release(x, y);
         CHECK(f.log() == Log{"pick tab=0"});
         CHECK(pick.label().color() == theme.background());

@@ -12,6 +12,8 @@
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
@@ -39,9 +41,7 @@ struct Scene {
     Scene() {
         mw = ui::MainWindow::create(&platform).window;
         REQUIRE(mw);
-        mw->globals->tr.translate = [](std::string key, int) {
-            return key == "app.pick" ? std::string("Pick color") : key;
-        };
+        mw->globals->tr.translate = [](std::string key, int) { return content_standin::english(key); };
         core = std::make_unique<content_standin::StandIn>(*mw);
         window().set_size({400, 720});
         window().set_position({LEFT, TOP});
@@ -100,12 +100,13 @@ struct Scene {
         for (char& c : dir)
             if (c == '\\') c = '/';
         POINT o = screen(0, 0);
-        test::capture_screen(o.x, o.y, int(400 * scale()), int(720 * scale()), dir + "/" + name + ".png");
+        test::capture_screen(o.x, o.y, int(window().width() * scale()), int(window().height() * scale()),
+                             dir + "/" + name + ".png");
     }
     ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
 };
 
-bool near(toolkit::Color a, toolkit::Color b, int tolerance = 6) {
+bool close_to(toolkit::Color a, toolkit::Color b, int tolerance = 6) {
     return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
@@ -125,7 +126,7 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     test::pump_for(s.loop(), 300ms);  // the card's fade
     const toolkit::Point at = card.window_position();
     s.shot("ui_content_wine_entered");
-    CHECK(near(s.sample(s.screen(at.x + 150, at.y + 100)), toolkit::Color::from_rgb(0x010203)));
+    CHECK(close_to(s.sample(s.screen(at.x + 150, at.y + 100)), toolkit::Color::from_rgb(0x010203)));
 
     s.log().clear();
     s.click(s.centre(card.edit()));
@@ -139,7 +140,7 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     s.shot("ui_content_wine_invalid");
     auto& toast = content_standin::find<ui::Toast>(s.window().root());
     const toolkit::Point pill = toast.pill().window_position();
-    CHECK(near(s.sample(s.screen(pill.x + 40, pill.y + 3)), toolkit::Color::from_rgb(0x1B1C1F)));
+    CHECK(close_to(s.sample(s.screen(pill.x + 40, pill.y + 3)), toolkit::Color::from_rgb(0x1B1C1F)));
 }
 
 TEST_CASE("Escape, a card click and Ctrl+V in the hex field") {
@@ -200,7 +201,7 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     const auto item = *s.mw->shade_items()->row_data(1);
     // The dot at 60 % over the swatch.
     const toolkit::Color dot = s.sample(s.screen(c1.x + cells[1]->width() / 2, c1.y + 12));
-    CHECK(!near(dot, item.swatch, 2));
+    CHECK(!close_to(dot, item.swatch, 2));
     s.click(s.centre(*cells[1]));
     CHECK(s.settle([&] { return !s.log().empty(); }));
     CHECK(s.log() == Log{"set_color " + item.label + " tab=0"});
@@ -209,7 +210,7 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     const auto& theme = s.mw->globals->theme;
     const toolkit::Point pb = pick.window_position();
     const POINT edge = s.screen(pb.x + 8, pb.y + 22);
-    CHECK(near(s.sample(edge), theme.text()));
+    CHECK(close_to(s.sample(edge), theme.text()));
     s.move(edge);
     test::pump_for(s.loop(), 200ms);
     const toolkit::Color hovered = s.sample(edge);
