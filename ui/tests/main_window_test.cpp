@@ -1,12 +1,19 @@
+// The main window's frame on the core stand-in: interface, geometry, preferred
+// height, page area, title bar, settings page shell, outline and accessibility.
 #include <doctest/doctest.h>
+
+#include <chrono>
 
 #include "toolkit/backends/headless/headless.hpp"
 #include "ui/globals.hpp"
 #include "ui/main_window.hpp"
+#include "ui/tests/harness/harness.hpp"
 
 using namespace ui;
+using namespace std::chrono_literals;
 using toolkit::Color;
 using toolkit::HeadlessPlatform;
+using toolkit::Rect;
 
 TEST_CASE("creation without a platform gives an error text") {
     const MainWindow::Created c = MainWindow::create(nullptr);
@@ -28,4 +35,11 @@ TEST_CASE("initial values of the interface") {
     CHECK(toolkit_window(w).native_handle() == nullptr);
     CHECK(tr_global(w).get() == &w.globals->tr);
     CHECK(main_window_weak(w).lock() == created.window);
+}
+
+TEST_CASE("layout dump at 400") {
+    harness::Harness h({.fonts = true});
+    toolkit_window(h.window()).set_size({400, 720});
+    MESSAGE(h.layout().text());
+    h.render_png("mw.png");
 }
