@@ -11,6 +11,7 @@ TabBar::TabBar() {
     Tr& tr = globals().tr;
     fixed_height(34);
     auto& control = add<SegmentedControl>();
+    control.segment_test_prefix = "tabs";
     control.item_height = 30;
     control.font_size = 12.5f;
     control.model = [&tr] {

@@ -16,6 +16,7 @@ Toast::Toast() {
                                 toolkit::cubic_bezier(0.2f, 0.8f, 0.2f, 1));
 
     auto& layer = add<toolkit::Opacity>();
+    layer.test_name = "toast";
     auto& shadow = layer.add<toolkit::Shadow>();
     auto& pill = layer.add<toolkit::Rectangle>();
     auto& dot = pill.add<toolkit::Rectangle>();

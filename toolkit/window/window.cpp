@@ -241,8 +241,7 @@ namespace {
 // focus scope that is still shown (and alive), else nowhere.
 Element* fallback_focus(const Element& from) {
     for (Element* a = from.parent(); a; a = a->parent()) {
-        auto* scope = dynamic_cast<FocusScope*>(a);
-        if (scope && !a->dying() && scope->focusable() && a->visible_in_window()) return a;
+        if (a->catches_lost_focus() && !detail::ElementAccess::dying(*a) && a->focusable() && a->visible_in_window()) return a;
     }
     return nullptr;
 }

@@ -19,6 +19,7 @@ ColourCard::ColourCard() {
     Theme& theme = g.theme;
     Icons& icons = g.icons;
 
+    test_name = "card";
     radius = 16;
     border_width = 1;
     border_color = [&theme] { return theme.hover(); };
@@ -46,6 +47,7 @@ ColourCard::ColourCard() {
     name_row.fixed_height(32);
     name_row.spacing = 2;
     auto& name = name_row.add<toolkit::Text>();
+    name.test_name = "card.name";
     name.text = [this] { return color_name(); };
     name.font_size = 12;
     name.color = [this] { return on_color().with_alpha(0.7f); };
@@ -53,11 +55,13 @@ ColourCard::ColourCard() {
     name.elide = true;
     name.preferred_width = 0;  // takes what the buttons leave, never more
     auto& star = name_row.add<CardButton>();
+    star.test_name = "card.star";
     star.on_color = [this] { return on_color(); };
     star.icon_path = [&icons] { return icons.icon_star(); };
     star.icon_fill = [this] { return is_favorite() ? on_color() : Color::transparent(); };
     star.clicked = [this] { toggle_favorite(); };
     auto& copy = name_row.add<CardButton>();
+    copy.test_name = "card.copy";
     copy.on_color = [this] { return on_color(); };
     copy.icon_path = [this, &icons] { return copied_format() == "hex" ? icons.icon_check() : icons.icon_copy(); };
     copy.clicked = [this] { copy_format("hex"); };
@@ -94,6 +98,7 @@ ColourCard::ColourCard() {
     underline.visible = [this] { return hex_editing(); };
 
     auto& scope = area.add<toolkit::FocusScope>();
+    scope.test_name = "card.hex";
     scope.x = 0;
     scope.y = 0;
     scope.width = [&area] { return area.width(); };
@@ -108,6 +113,7 @@ ColourCard::ColourCard() {
         return toolkit::EventResult::accept;
     };
 
+    field.test_name = "card.field";
     field.x = 0;
     field.y = 0;
     field.width = [&area] { return area.width(); };
@@ -131,6 +137,7 @@ ColourCard::ColourCard() {
     auto& slot = hex_row.add<toolkit::Element>();
     slot.fixed_width(32);
     auto& edit = slot.add<CardButton>();
+    edit.test_name = "card.edit";
     edit.x = 0;
     edit.y = [&slot] { return std::max(slot.height() - 32, 0.0f) / 2; };
     edit.on_color = [this] { return on_color(); };

@@ -1,5 +1,7 @@
 #include "ui/header/shade_strip.hpp"
 
+#include <string>
+
 #include "toolkit/elements/interaction.hpp"
 
 namespace ui {
@@ -22,6 +24,7 @@ std::vector<ShadeCell*> ShadeStrip::cells() const {
 }
 
 ShadeCell::ShadeCell(ShadeStrip& strip, const toolkit::RepeatedItem<ColorItem>& item) {
+    test_name = "strip." + std::to_string(item.index());
     min_width = 0;
     preferred_width = 0;
     horizontal_stretch = 1;
