@@ -48,10 +48,10 @@ MainWindow::MainWindow(Key, toolkit::Platform& platform, PageFactories pages)
     win.min_width = 380.0f;
     win.max_width = 560.0f;
     win.min_height = 360.0f;
+    win.width = 400.0f;  // the preferred width, whatever the content asks
 
     auto& root = win.add<toolkit::Column>();
     root.test_name = "root";
-    root.preferred_width = 400;
     title_bar_ = &root.add<TitleBar>(*this);
     title_bar_->test_name = "title";
     auto& content = root.add<toolkit::Column>();

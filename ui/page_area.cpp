@@ -24,6 +24,7 @@ PageArea::PageArea(MainWindow& w, PageFactories pages) {
         PageFactory make = pages[k] ? std::move(pages[k]) : standard[k];
         if (!make) make = empty_page;
         auto& place = add<toolkit::Conditional>([this, &w, k, make](toolkit::Element& p) {
+            views_[k] = nullptr;  // the last page of this tab is gone
             toolkit::widgets::ScrollView& view = make(p, w);
             view.test_name = "page";
             views_[k] = &view;
@@ -33,9 +34,14 @@ PageArea::PageArea(MainWindow& w, PageFactories pages) {
     }
 }
 
+PageArea::~PageArea() {
+    // Bindings read while the page goes down must not reach it.
+    for (auto& view : views_) view = nullptr;
+}
+
 toolkit::widgets::ScrollView* PageArea::page() const {
     for (int k = 0; k < 3; ++k)
-        if (!places_[k]->children().empty()) return views_[k];
+        if (!places_[k]->children().empty()) return views_[k]();
     return nullptr;
 }
 

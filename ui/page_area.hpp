@@ -14,6 +14,7 @@ namespace ui {
 class PageArea : public toolkit::Element {
 public:
     PageArea(MainWindow& window, PageFactories pages);
+    ~PageArea() override;
 
     // The scroll view of the page shown, or null without one.
     toolkit::widgets::ScrollView* page() const;
@@ -24,7 +25,8 @@ public:
 
 private:
     std::array<toolkit::Conditional*, 3> places_{};
-    std::array<toolkit::widgets::ScrollView*, 3> views_{};
+    // Written after the factory returns: a layout read while the page is built sees it change.
+    std::array<toolkit::Property<toolkit::widgets::ScrollView*>, 3> views_{};
 };
 
 }  // namespace ui

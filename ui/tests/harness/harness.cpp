@@ -103,6 +103,7 @@ void Harness::start(toolkit::Platform& platform, Options options) {
     };
     if (options_.state) write_state();
     install_handlers();
+    toolkit_window().set_size(options_.size);
     if (options_.show) {
         ui::main_window_show(*window_);
         advance(16'666'667ns);

@@ -61,6 +61,8 @@ struct Options {
     ui::PageFactories pages{};
     // Write the plausible state (else the window keeps its declared initial values).
     bool state = true;
+    // The logical size set before the show, as the core's placement does.
+    toolkit::Size size{400, 720};
     // Show the window and advance one frame at the end of start-up.
     bool show = true;
     // For a native platform: runs the loop until posted tasks are done (headless needs none).
