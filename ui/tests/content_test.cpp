@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content_standin.hpp"
+#include "harness/harness.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text.hpp"
@@ -221,6 +222,14 @@ TEST_CASE("every way into and out of edit mode") {
          true},
         {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab_changed 0 tab=0"}, true},
         {"a core refresh leaves", [](Fixture& f) { f.core->refresh({1, 2, 3}); }, {}, false},
+        {"opening the settings page leaves; closing it does not come back",
+         [](Fixture& f) {
+             f.mw->settings_open = true;
+             f.window().update();
+             f.mw->settings_open = false;
+             f.window().update();
+         },
+         {}, true},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -567,6 +576,31 @@ TEST_CASE("a toast too wide for the window is capped at the column width and eli
     CHECK(t.text().elide());
 }
 
+TEST_CASE("a toast is drawn over the open settings page") {
+    for (bool dark : {false, true}) {
+        Fixture f;
+        ui::set_dark(*f.mw, dark);
+        f.mw->settings_open = true;
+        f.platform.advance(300ms);
+        f.mw->copy_format("hex");
+        f.window().update();
+        f.platform.advance(300ms);
+        const toolkit::Point at = f.toast().pill().window_position();
+        CHECK(close_to(f.pixel(at.x + 40, at.y + 3), Color::from_rgb(dark ? 0xECECEF : 0x1B1C1F)));
+    }
+}
+
+TEST_CASE("accessibility answers of the whole window, also after a language switch") {
+    harness::Harness h({.fonts = true});
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    h.click("card.edit");
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    h.set_language("ja");
+    h.advance(20ms);
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    CHECK(h.get("tabs.0").accessible_role() == toolkit::AccessibleRole::none);
+}
+
 TEST_CASE("accessibility of the hex field and the texts") {
     Fixture f;
     auto& card = f.card();
@@ -593,7 +627,7 @@ TEST_CASE("accessibility of the hex field and the texts") {
 TEST_CASE("golden images of the window's content") {
     for (bool dark : {false, true}) {
         for (float scale : {1.0f, 2.0f}) {
-            for (const char* state : {"default", "editing"}) {
+            for (const char* state : {"default", "editing", "settings_toast"}) {
                 Fixture f(400, 720, scale);
                 ui::set_dark(*f.mw, dark);
                 f.mw->hotkey_text = std::string("Ctrl+Alt+C");
@@ -601,6 +635,12 @@ TEST_CASE("golden images of the window's content") {
                     f.core->refresh({0xF5, 0xE6, 0x8C});
                     f.click(f.card().edit());
                     f.native().pointer_leave();
+                }
+                if (std::string(state) == "settings_toast") {
+                    f.mw->settings_open = true;
+                    f.platform.advance(300ms);
+                    f.mw->copy_format("hex");  // a toast raised while the page covers the window
+                    f.window().update();       // as after the core's dispatch
                 }
                 f.platform.advance(300ms);
                 const std::string name = std::string("ui_content_") + state + (dark ? "_dark" : "_light") +
