@@ -9,6 +9,7 @@
 #include "toolkit/widgets/scroll_view.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
+#include "ui/main_window_content.hpp"
 #include "ui/page_area.hpp"
 #include "ui/settings/settings_page.hpp"
 #include "ui/title_bar.hpp"
@@ -101,6 +102,7 @@ MainWindow::MainWindow(Key, toolkit::Platform& platform, PageFactories pages)
         toolkit::widgets::PopupLayer::of(*settings_page_).dismiss_all();
         if (inside(tw.focused(), *settings_page_)) tw.clear_focus();
     }));
+    build_main_content(*this);
 }
 
 MainWindow::~MainWindow() {

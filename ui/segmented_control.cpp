@@ -49,6 +49,7 @@ SegmentedControl::SegmentedControl() {
     auto& segments = add<toolkit::Repeater<std::string>>(
         [this](toolkit::Element& place, const toolkit::RepeatedItem<std::string>& item) {
             auto& segment = place.add<SegmentItem>(*this);
+            if (!segment_test_prefix.empty()) segment.test_name = segment_test_prefix + "." + std::to_string(item.index());
             segment.index = [&item] { return item.index(); };
             segment.label = [&item] { return item.data(); };
         });

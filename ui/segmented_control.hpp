@@ -26,6 +26,8 @@ public:
     Property<float> item_height{28};
     Property<float> font_size{12};
     toolkit::Callback<void(int)> selected;
+    // When set, the segments are named "<prefix>.<index>" for tests.
+    std::string segment_test_prefix;
 
     // (width − 4) / max(entries, 1), derived.
     Property<float> item_width;

@@ -238,6 +238,8 @@ public:
     virtual bool focus_on_press() const { return false; }
     virtual EventResult handle_key(const KeyEvent&) { return EventResult::reject; }
     virtual void set_focused(bool) {}
+    // True for focus scopes: they take the focus when a focused element inside stops being shown.
+    virtual bool catches_lost_focus() const { return false; }
     // Where text goes while focused (window coordinates), for the input method window.
     virtual std::optional<Rect> text_input_area() const { return std::nullopt; }
     // Moves keyboard focus here (works on elements made visible in the same handler).

@@ -43,6 +43,7 @@ public:
 
     bool focusable() const override { return enabled(); }
     bool focus_on_press() const override { return press_to_focus(); }
+    bool catches_lost_focus() const override { return true; }
     bool accepts_pointer() const override { return press_to_focus() && enabled(); }
     EventResult handle_pointer(const PointerEvent&) override { return EventResult::accept; }
     EventResult handle_key(const KeyEvent& e) override;

@@ -241,16 +241,36 @@ void Window::damage_element(Element& e) {
     }
 }
 
+namespace {
+// Where the focus goes when `from` stops being visible: the nearest enclosing
+// focus scope that is still shown (and alive), else nowhere.
+Element* fallback_focus(const Element& from) {
+    for (Element* a = from.parent(); a; a = a->parent()) {
+        if (a->catches_lost_focus() && !detail::ElementAccess::dying(*a) && a->focusable() && a->visible_in_window()) return a;
+    }
+    return nullptr;
+}
+}  // namespace
+
 void Window::element_destroyed(Element& e) {
-    if (focus_ == &e) focus_ = nullptr;
+    if (focus_ == &e) {
+        // The element is half destroyed: tell only the new holder.
+        focus_ = fallback_focus(e);
+        if (focus_) focus_->set_focused(active_);
+    }
     if (hover_ == &e) hover_ = nullptr;
     if (capture_ == &e) capture_ = nullptr;
     if (ElementAccess::painted(e)) add_damage(ElementAccess::painted_bounds(e));
 }
 
+void Window::drop_hidden_focus() {
+    if (focus_ && !focus_->visible_in_window()) set_focus(fallback_focus(*focus_));
+}
+
 void Window::update() {
     run_change_watchers();
     update_dynamic_places();
+    drop_hidden_focus();
     run_change_watchers();
     // Settle the marks painting recorded: real changes become damage.
     auto candidates = std::move(detail::paint_candidates);
@@ -475,6 +495,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
 
 void Window::handle_key(const KeyEvent& ev) {
     update_dynamic_places();
+    drop_hidden_focus();  // keys never reach an element nobody can see
     EventResult r = EventResult::reject;
     for (Element* e = focus_; e && r == EventResult::reject; e = e->parent())
         if (e->focusable()) r = e->handle_key(ev);

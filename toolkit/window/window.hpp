@@ -152,6 +152,8 @@ private:
         return true;
     }
     void set_hover(Element* e);
+    // Moves the focus off an element that is no longer shown.
+    void drop_hidden_focus();
     void update_hover();
     void update_cursor();
     void add_damage(Rect r);

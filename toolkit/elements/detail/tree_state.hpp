@@ -18,6 +18,7 @@ struct ElementAccess {
     static Rect& painted_bounds(Element& e) { return e.painted_bounds_; }
     static const Property<int>& children_revision(const Element& e) { return e.children_revision_; }
     static void set_host(Element& root, TreeHost* host) { root.set_host(host); }
+    static bool dying(const Element& e) { return e.dying_; }
 };
 }  // namespace detail
 }  // namespace toolkit

@@ -196,6 +196,64 @@ TEST_CASE_FIXTURE(Fixture, "a press on a touch area keeps the focus; focus() wor
     CHECK(window.focused() == &other);
 }
 
+TEST_CASE_FIXTURE(Fixture, "focus leaves an element that stops being shown for its nearest shown scope") {
+    // scope > box > input, with the input hidden, the box hidden or the input removed.
+    enum class How { hide_self, hide_ancestor, remove };
+    for (How how : {How::hide_self, How::hide_ancestor, How::remove}) {
+        CAPTURE(int(how));
+        Window w;
+        auto& native_w = HeadlessPlatform::backend_of(w);
+        auto& outer = w.add<FocusScope>();
+        auto& scope = outer.add<FocusScope>();
+        Property<bool> shown{true};
+        std::vector<std::string> keys;
+        scope.key_pressed = [&](const KeyEvent& e) {
+            keys.push_back(e.text.empty() ? "key" : e.text);
+            return EventResult::accept;
+        };
+        auto& box = scope.add<Element>();
+        TextInput* input = nullptr;
+        auto build = [&](Element& at) {
+            input = &at.add<TextInput>();
+            input->width = 100;
+            input->height = 20;
+        };
+        if (how == How::remove) {
+            auto& place = box.add<Conditional>(build);
+            place.condition = [&] { return shown(); };
+        } else {
+            build(box);
+            (how == How::hide_self ? static_cast<Element&>(*input) : box).visible = [&] { return shown(); };
+        }
+        w.update();
+        REQUIRE(input);
+        input->focus();
+        native_w.type("a");
+        CHECK(input->text() == "a");
+        CHECK(keys.empty());
+
+        shown = false;
+        native_w.type("b");  // before any frame
+        if (how != How::remove) {
+            CHECK(input->text() == "a");
+            CHECK_FALSE(input->has_focus());
+        }
+        CHECK(w.focused() == &scope);
+        CHECK(scope.has_focus());
+        CHECK(keys == std::vector<std::string>{"b"});
+
+        // Hiding the scope passes it on outwards; with nothing shown left, nowhere.
+        scope.visible = false;
+        w.update();
+        CHECK(w.focused() == &outer);
+        CHECK_FALSE(scope.has_focus());
+        outer.visible = false;
+        w.update();
+        CHECK(w.focused() == nullptr);
+        CHECK_FALSE(outer.has_focus());
+    }
+}
+
 TEST_CASE_FIXTURE(Fixture, "a covering page takes the wheel; the popup layer takes input over the content") {
     auto make_list = [](Element& parent, float top) -> Flickable& {
         auto& f = parent.add<Flickable>();

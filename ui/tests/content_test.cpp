@@ -1,0 +1,657 @@
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content_standin.hpp"
+#include "harness/harness.hpp"
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/text.hpp"
+#include "toolkit/elements/text_input.hpp"
+#include "toolkit/layout/box_layout.hpp"
+#include "toolkit/render/tests/golden.hpp"
+#include "toolkit/text/tests/test_fonts.hpp"
+#include "toolkit/window/window.hpp"
+#include "ui/globals.hpp"
+#include "ui/header/card_button.hpp"
+#include "ui/header/colour_card.hpp"
+#include "ui/header/shade_strip.hpp"
+#include "ui/icon.hpp"
+#include "ui/main_window.hpp"
+#include "ui/pick_button.hpp"
+#include "ui/tab_bar.hpp"
+#include "ui/toast.hpp"
+
+using namespace std::chrono_literals;
+using toolkit::Color;
+using toolkit::HeadlessPlatform;
+using toolkit::Key;
+using Log = std::vector<std::string>;
+
+namespace {
+
+
+// The main window on a headless platform with real fonts and the core's stand-in.
+struct Fixture {
+    HeadlessPlatform platform;
+    std::shared_ptr<ui::MainWindow> mw;
+    std::unique_ptr<content_standin::StandIn> core;
+
+    explicit Fixture(float width = 400, float height = 720, float scale = 1) {
+        platform.initial_scale = scale;
+        platform.use_fonts(test_fonts::source());
+        mw = ui::MainWindow::create(&platform).window;
+        REQUIRE(mw);
+        mw->ui_font_family = std::string("DejaVu Sans");
+        mw->globals->theme.mono_font = std::string("DejaVu Sans Mono");
+        mw->globals->tr.translate = [](std::string key, int revision) {
+            std::string text = revision > 0 ? "de " : "";
+            return text.append(content_standin::english(key));
+        };
+        core = std::make_unique<content_standin::StandIn>(*mw);
+        window().set_size({width, height});
+        window().show();
+        platform.advance(20ms);
+    }
+    toolkit::Window& window() { return mw->window(); }
+    toolkit::HeadlessWindowBackend& native() { return HeadlessPlatform::backend_of(window()); }
+    Log& log() { return core->log; }
+    ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
+    ui::ShadeStrip& strip() { return content_standin::find<ui::ShadeStrip>(window().root()); }
+    ui::PickButton& pick() { return content_standin::find<ui::PickButton>(window().root()); }
+    ui::TabBar& tabs() { return content_standin::find<ui::TabBar>(window().root()); }
+    ui::Toast& toast() { return content_standin::find<ui::Toast>(window().root()); }
+
+    toolkit::Rect box(toolkit::Element& e) {
+        window().update();
+        const toolkit::Point p = e.window_position();
+        return {p.x, p.y, e.width(), e.height()};
+    }
+    void click(toolkit::Element& e, float dx = -1, float dy = -1) {
+        const toolkit::Rect r = box(e);
+        native().click(r.x + (dx < 0 ? r.width / 2 : dx), r.y + (dy < 0 ? r.height / 2 : dy));
+    }
+    void hover(toolkit::Element& e) {
+        const toolkit::Rect r = box(e);
+        native().pointer_move(r.x + r.width / 2, r.y + r.height / 2);
+    }
+    Color pixel(float x, float y) {
+        platform.advance(20ms);
+        const float s = native().scale_factor();
+        return native().pixels().pixel(int(x * s), int(y * s));
+    }
+};
+
+bool close_to(Color a, Color b, int tolerance = 2) {
+    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+}
+Color over(Color top, Color below) {
+    auto mix = [&](int t, int b) { return std::uint8_t(std::lround((t * top.a + b * (255 - top.a)) / 255.0)); };
+    return {mix(top.r, below.r), mix(top.g, below.g), mix(top.b, below.b), 255};
+}
+
+constexpr Color light_on = Color::from_rgb(0x121419);
+
+}  // namespace
+
+TEST_CASE("content geometry at three widths") {
+    for (float W : {380.0f, 400.0f, 560.0f}) {
+        CAPTURE(W);
+        Fixture f(W);
+        const float Wc = W - 32;
+        auto& card = f.card();
+        CHECK(f.box(card) == toolkit::Rect{16, 44, Wc, 184});
+        CHECK(f.box(card.name()).x == 36);
+        CHECK(f.box(card.name()).y == 56);
+        CHECK(f.box(card.star()) == toolkit::Rect{16 + Wc - 10 - 66, 56, 32, 32});
+        CHECK(f.box(card.copy()) == toolkit::Rect{16 + Wc - 10 - 32, 56, 32, 32});
+        const float rgb_h = card.rgb_line().natural_size().height;
+        const toolkit::Rect rgb = f.box(card.rgb_line());
+        CHECK(rgb == toolkit::Rect{36, 44 + 184 - 20 - rgb_h, Wc - 30, rgb_h});
+        const float hex_y = rgb.y - 48;
+        const toolkit::Rect display = f.box(card.hex_display());
+        CHECK(display.x == 36);
+        CHECK(display.y == doctest::Approx(hex_y + (48 - display.height) / 2));
+        CHECK(f.box(card.hex_scope()) == toolkit::Rect{36, hex_y, Wc - 30 - 36, 48});
+        CHECK(f.box(card.edit()) == toolkit::Rect{16 + Wc - 10 - 32, hex_y + 8, 32, 32});
+
+        auto cells = f.strip().cells();
+        REQUIRE(cells.size() == 9);
+        for (std::size_t i = 0; i < 9; ++i) {
+            const toolkit::Rect c = f.box(*cells[i]);
+            CHECK(c.x == doctest::Approx(16 + Wc / 9 * float(i)));
+            CHECK(c.y == 236);
+            CHECK(c.width == doctest::Approx(Wc / 9));
+            CHECK(c.height == 24);
+        }
+
+        auto& pick = f.pick();
+        CHECK(f.box(pick) == toolkit::Rect{16, 272, Wc, 44});
+        for (const char* hotkey : {"", "Ctrl+Alt+C"}) {
+            CAPTURE(hotkey);
+            f.mw->hotkey_text = std::string(hotkey);
+            f.window().update();
+            const float label_w = pick.label().natural_size().width;
+            toolkit::Text* hk = pick.hotkey();
+            CHECK((hk != nullptr) == (*hotkey != 0));
+            const float group = 16 + 10 + label_w + (hk ? 10 + hk->natural_size().width : 0);
+            const float left = 16 + (Wc - group) / 2;
+            CHECK(f.box(pick.icon()) == toolkit::Rect{left, 272 + 14, 16, 16});
+            CHECK(f.box(pick.label()).x == doctest::Approx(left + 26));
+            CHECK(f.box(pick.label()).height == 44);
+            if (hk) CHECK(f.box(*hk).x == doctest::Approx(left + 26 + label_w + 10));
+        }
+
+        auto& tabs = f.tabs();
+        CHECK(f.box(tabs) == toolkit::Rect{16, 328, Wc, 34});
+        CHECK(tabs.control().item_width() == doctest::Approx((Wc - 4) / 3));
+        if (W == 400) CHECK(tabs.control().item_width() == doctest::Approx(121.3333f));
+    }
+}
+
+TEST_CASE("everything on the card follows the on-colour") {
+    struct Case {
+        shadeloom::Rgb colour;
+        Color on;
+    };
+    for (const Case& c : {Case{{0xF5, 0xE6, 0x8C}, light_on}, Case{{0x1E, 0x3A, 0x5F}, Color::white()}}) {
+        Fixture f;
+        f.core->refresh(c.colour);
+        f.platform.advance(200ms);  // the card's fill fade
+        auto& card = f.card();
+        const Color fill = content_standin::to_color(c.colour);
+        CHECK(card.name().color() == c.on.with_alpha(0.7f));
+        CHECK(card.name().color().a == 179);
+        CHECK(card.rgb_line().color().a == 166);
+        CHECK(card.rgb_line().color().r == c.on.r);
+        CHECK(card.hex_display().color() == c.on);
+        CHECK(card.star().icon().icon_color() == c.on.with_alpha(0.85f));
+        CHECK(card.star().icon().icon_color().a == 217);
+
+        // Pixels: the pressed and hovered backgrounds over the fill.
+        auto& copy = card.copy();
+        const toolkit::Rect b0 = f.box(copy);
+        const toolkit::Rect b{b0.x + 14, b0.y, 1, 1};  // top middle, clear of the icon and the corners
+        f.native().pointer_move(b.x + 2, b.y + 2);
+        f.platform.advance(120ms);
+        CHECK(copy.background().a == 31);
+        CHECK(copy.icon().icon_color() == c.on);
+        CHECK(close_to(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.12f), fill)));
+        f.native().pointer_press(b.x + 2, b.y + 2);
+        f.platform.advance(120ms);
+        CHECK(copy.background().a == 51);
+        CHECK(close_to(f.pixel(b.x + 2, b.y + 2), over(c.on.with_alpha(0.2f), fill)));
+        f.native().pointer_release(b.x + 2, b.y + 2);
+
+        // Edit mode: underline and selection.
+        f.click(card.edit());
+        const toolkit::Rect u = f.box(card.underline());
+        CHECK(u.height == 2);
+        CHECK(card.underline().background().a == 115);
+        CHECK(close_to(f.pixel(u.x + u.width - 3, u.y + 1), over(c.on.with_alpha(0.45f), fill)));
+        CHECK(card.field().selection_color() == c.on.with_alpha(0.25f));
+        CHECK(card.field().selection_color().a == 64);
+        CHECK(card.field().color() == c.on);
+    }
+}
+
+TEST_CASE("every way into and out of edit mode") {
+    struct Case {
+        const char* name;
+        void (*act)(Fixture&);
+        Log log;             // what the core saw, after the entry
+        bool untouched;      // hex_input keeps the typed text
+        std::string typed = "x";
+    };
+    const Case cases[] = {
+        {"edit button again confirms", [](Fixture& f) { f.click(f.card().edit()); },
+         {"color_entered x tab=0"}, true},
+        {"Return confirms", [](Fixture& f) { f.native().key_press(Key::enter); }, {"color_entered x tab=0"}, true},
+        {"Return with a colour applies it", [](Fixture& f) { f.native().key_press(Key::enter); },
+         {"color_entered 0f0 tab=0"}, false, "0f0"},
+        {"Escape cancels", [](Fixture& f) { f.native().key_press(Key::escape); }, {}, true},
+        {"a card click only leaves", [](Fixture& f) { f.click(f.card().name()); }, {}, true},
+        {"focus loss leaves", [](Fixture& f) { f.native().activate(false); }, {}, true},
+        {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab_changed 2 tab=2"},
+         true},
+        {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab_changed 0 tab=0"}, true},
+        {"a core refresh leaves", [](Fixture& f) { f.core->refresh({1, 2, 3}); }, {}, false},
+        {"opening the settings page leaves; closing it does not come back",
+         [](Fixture& f) {
+             f.mw->settings_open = true;
+             f.window().update();
+             f.mw->settings_open = false;
+             f.window().update();
+         },
+         {}, true},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Fixture f;
+        auto& card = f.card();
+        f.click(card.edit());
+        REQUIRE(f.mw->hex_editing());
+        CHECK(f.window().focused() == &card.field());
+        CHECK(card.edit().icon_path() == f.mw->globals->icons.icon_check());
+        f.native().type(c.typed);  // replaces the selected text
+        CHECK(f.mw->hex_input() == c.typed);
+        c.act(f);
+        f.platform.advance(20ms);
+        CHECK_FALSE(f.mw->hex_editing());
+        CHECK_FALSE(card.field().visible_in_window());
+        CHECK(card.hex_display().visible_in_window());
+        Log want = c.log;
+        CHECK(f.log() == want);
+        if (c.untouched) CHECK(f.mw->hex_input() == c.typed);
+        // Keys no longer reach the hidden field.
+        f.native().type("y");
+        f.native().key_press(Key::enter);
+        CHECK(f.log() == want);
+        if (c.untouched) CHECK(f.mw->hex_input() == c.typed);
+    }
+}
+
+TEST_CASE("Tab inserts nothing; entering again after Escape shows the hex text, all selected") {
+    Fixture f;
+    auto& card = f.card();
+    f.click(card.edit());
+    auto& field = card.field();
+    CHECK(field.text() == "#FF6B35");
+    CHECK(field.anchor_position() == 0);
+    CHECK(field.cursor_position() == 7);
+    f.native().type("ab");
+    f.native().key_press(Key::tab);
+    f.native().type("\t");
+    CHECK(f.mw->hex_input() == "ab");
+    CHECK(f.mw->hex_editing());
+    f.native().key_press(Key::escape);
+    CHECK_FALSE(f.mw->hex_editing());
+    CHECK(f.mw->hex_input() == "ab");
+    f.click(card.edit());
+    CHECK(f.mw->hex_input() == "#FF6B35");
+    CHECK(field.selected_text() == "#FF6B35");
+    // A core write of the tab ends nothing and reports nothing.
+    f.mw->current_tab = 1;
+    f.platform.advance(20ms);
+    CHECK(f.mw->hex_editing());
+    CHECK(f.log().empty());
+}
+
+TEST_CASE("the first press on the hex area only focuses; the next click copies") {
+    for (bool right_of_text : {false, true}) {
+        CAPTURE(right_of_text);
+        Fixture f;
+        auto& card = f.card();
+        const toolkit::Rect area = f.box(card.hex_scope());
+        const float x = right_of_text ? area.x + area.width - 4 : area.x + 10;
+        f.native().click(x, area.y + 24);
+        CHECK(f.log().empty());
+        CHECK(card.hex_scope().has_focus());
+        f.native().click(x, area.y + 24);
+        CHECK(f.log() == Log{"copy_format hex tab=0"});
+    }
+    // After an edit the scope keeps the focus: the first click copies.
+    Fixture f;
+    auto& card = f.card();
+    f.click(card.edit());
+    f.native().key_press(Key::escape);
+    f.platform.advance(20ms);
+    CHECK(f.window().focused() == &card.hex_scope());
+    f.click(card.hex_display());
+    CHECK(f.log() == Log{"copy_format hex tab=0"});
+}
+
+TEST_CASE("card buttons: states, star fill, copy check") {
+    Fixture f;
+    auto& card = f.card();
+    const Color on = Color::white();
+    auto& star = card.star();
+    const toolkit::Rect b = f.box(star);
+    CHECK(star.background().a == 0);
+    CHECK(star.icon().icon_color() == on.with_alpha(0.85f));
+    f.native().pointer_move(b.x + 5, b.y + 5);
+    CHECK(star.icon().icon_color() == on);  // at once
+    f.platform.advance(50ms);
+    CHECK(star.background().a > 5);
+    CHECK(star.background().a < 31);
+    f.platform.advance(60ms);
+    CHECK(star.background().a == 31);
+    f.native().pointer_press(b.x + 5, b.y + 5);
+    f.platform.advance(110ms);
+    CHECK(star.background().a == 51);
+    f.native().pointer_release(b.x + 5, b.y + 5);
+    CHECK(f.log() == Log{"toggle_favorite tab=0"});
+    CHECK(star.icon().fill_color() == on);
+    f.native().pointer_move(b.x - 40, b.y + 5);
+    f.platform.advance(110ms);
+    CHECK(star.background().a == 0);
+    f.click(star);
+    CHECK(star.icon().fill_color() == Color::transparent());
+
+    auto& icons = f.mw->globals->icons;
+    CHECK(card.copy().icon_path() == icons.icon_copy());
+    f.click(card.copy());
+    CHECK(card.copy().icon_path() == icons.icon_check());
+    f.platform.advance(1250ms);
+    CHECK(card.copy().icon_path() == icons.icon_check());
+    f.platform.advance(100ms);
+    CHECK(card.copy().icon_path() == icons.icon_copy());
+    f.mw->copied_format = std::string("rgb");
+    CHECK(card.copy().icon_path() == icons.icon_copy());
+    // A long name never pushes the buttons out.
+    f.mw->color_name = std::string(200, 'W');
+    CHECK(f.box(card.name()).width == doctest::Approx(f.box(star).x - 2 - 36));
+    CHECK(card.name().elide());
+}
+
+TEST_CASE("strip corners, dots, clicks and rebuilds") {
+    Fixture f;
+    auto& strip = f.strip();
+    using content_standin::shades_of;
+    for (int rows : {9, 1, 0}) {
+        CAPTURE(rows);
+        auto m = shades_of({10, 20, 30});
+        std::vector<ui::ColorItem> items;
+        for (int i = 0; i < rows; ++i) items.push_back(*m->row_data(std::size_t(i)));
+        f.mw->shade_items = toolkit::make_model(items);
+        f.window().update();
+        auto cells = strip.cells();
+        REQUIRE(cells.size() == std::size_t(rows));
+        for (int i = 0; i < rows; ++i) {
+            const float left = i == 0 ? 8.0f : 0.0f, right = i == rows - 1 ? 8.0f : 0.0f;
+            CHECK(cells[std::size_t(i)]->corner_radii() == toolkit::CornerRadii(left, right, right, left));
+        }
+    }
+
+    f.core->refresh({0xFF, 0x6B, 0x35});
+    f.window().update();
+    auto cells = strip.cells();
+    REQUIRE(cells.size() == 9);
+    auto dots = [&] {
+        std::string s;
+        for (ui::ShadeCell* c : strip.cells()) {
+            toolkit::Rectangle* d = c->dot();
+            s += d ? (d->background().a == 255 ? 'O' : 'o') : '.';
+        }
+        return s;
+    };
+    CHECK(dots() == "....O....");
+    toolkit::Rectangle* mid = cells[4]->dot();
+    REQUIRE(mid);
+    CHECK(f.box(*mid) == toolkit::Rect{f.box(*cells[4]).x + (cells[4]->width() - 5) / 2, 236 + 9.5f, 5, 5});
+    CHECK(mid->background() == f.mw->shade_items()->row_data(4)->label_color);
+    f.hover(*cells[2]);
+    f.window().update();
+    CHECK(dots() == "..o.O....");
+    CHECK(cells[2]->dot()->background().a == 153);
+    f.hover(*cells[4]);
+    f.window().update();
+    CHECK(dots() == "....O....");
+
+    // A refresh rebuilds the cells: the one under the resting pointer is not hovered until it moves.
+    f.hover(*cells[6]);
+    f.window().update();
+    CHECK(dots() == "....O.o..");
+    f.core->refresh({0x10, 0x20, 0x30});
+    f.window().update();
+    CHECK(dots() == "....O....");
+    const toolkit::Rect c6 = f.box(*strip.cells()[6]);
+    f.native().pointer_move(c6.x + c6.width / 2 + 1, c6.y + 12);
+    f.window().update();
+    CHECK(dots() == "....O.o..");
+
+    // A click gives the label as written.
+    auto raw = toolkit::make_model<ui::ColorItem>(
+        {{"a", Color::black(), Color::white()}, {"b", Color::black(), Color::white()},
+         {"ff6b35", Color::black(), Color::white()}});
+    f.mw->shade_items = raw;
+    f.window().update();
+    f.click(*strip.cells()[2]);
+    CHECK(f.log() == Log{"set_color ff6b35 tab=0"});
+    f.platform.advance(20ms);
+    CHECK(strip.cells().size() == 9);
+    CHECK(f.mw->hex_text() == "#FF6B35");
+}
+
+TEST_CASE("no seams between strip cells at fractional widths") {
+    for (float scale : {1.0f, 2.0f}) {
+        CAPTURE(scale);
+        Fixture f(380, 720, scale);
+        f.platform.advance(20ms);
+        const auto& px = f.native().pixels();
+        const int y = int((236 + 20) * scale);  // below the dots
+        auto luma = [&](int x) {
+            const Color c = px.pixel(x, y);
+            return 299 * c.r + 587 * c.g + 114 * c.b;
+        };
+        int seams = 0;
+        for (int x = int(17 * scale); x < int((16 + 348 - 1) * scale); ++x)
+            if (luma(x) > luma(x - 1) + 2000 && luma(x) > luma(x + 1) + 2000) ++seams;
+        CHECK(seams == 0);
+    }
+}
+
+TEST_CASE("pick button: veil, click and hotkey text") {
+    for (bool dark : {false, true}) {
+        CAPTURE(dark);
+        Fixture f;
+        ui::set_dark(*f.mw, dark);
+        auto& pick = f.pick();
+        const auto& theme = f.mw->globals->theme;
+        CHECK(pick.background() == theme.text());
+        const toolkit::Rect b = f.box(pick);
+        const float x = b.x + 6, y = b.y + 22;
+        CHECK(close_to(f.pixel(x, y), theme.text()));
+        f.native().pointer_move(x, y);
+        f.platform.advance(110ms);
+        CHECK(pick.highlight().background() == theme.background().with_alpha(0.10f));
+        CHECK(pick.highlight().background().a == 26);
+        CHECK(close_to(f.pixel(x, y), over(theme.background().with_alpha(0.10f), theme.text())));
+        f.native().pointer_press(x, y);
+        f.platform.advance(110ms);
+        CHECK(pick.highlight().background().a == 56);
+        CHECK(close_to(f.pixel(x, y), over(theme.background().with_alpha(0.22f), theme.text())));
+        f.native().pointer_release(x, y);
+        CHECK(f.log() == Log{"pick tab=0"});
+        CHECK(pick.label().color() == theme.background());
+        CHECK(pick.icon().stroke_width() == doctest::Approx(1.9f));
+    }
+    Fixture f;
+    auto& pick = f.pick();
+    CHECK(pick.hotkey() == nullptr);
+    f.mw->hotkey_text = std::string("Ctrl+Alt+C");
+    f.window().update();
+    REQUIRE(pick.hotkey());
+    CHECK(pick.hotkey()->text() == "Ctrl+Alt+C");
+    CHECK(pick.hotkey()->color().a == 140);
+    CHECK(pick.hotkey()->font_size() == 12);
+    f.mw->hotkey_text = std::string();
+    f.window().update();
+    CHECK(pick.hotkey() == nullptr);
+    f.mw->hotkey_text = std::string("F8");
+    f.window().update();
+    REQUIRE(pick.hotkey());
+    CHECK(pick.hotkey()->text() == "F8");
+}
+
+TEST_CASE("tab bar: clicks notify with the snapshot, core writes only move the thumb, labels follow the language") {
+    Fixture f;
+    auto& tabs = f.tabs();
+    auto segs = tabs.segments();
+    REQUIRE(segs.size() == 3);
+    CHECK(segs[0]->label() == "Values");
+    CHECK(tabs.control().font_size() == doctest::Approx(12.5f));
+    CHECK(tabs.control().item_height() == 30);
+    f.click(*segs[1]);
+    f.click(*segs[1]);
+    CHECK(f.log() == Log{"tab_changed 1 tab=1", "tab_changed 1 tab=1"});
+    CHECK(f.mw->current_tab() == 1);
+    f.platform.advance(200ms);
+
+    f.mw->current_tab = 2;
+    const float from = tabs.control().item_width() + 2, to = 2 * tabs.control().item_width() + 2;
+    CHECK(tabs.control().thumb().x() == doctest::Approx(from));
+    f.platform.advance(90ms);
+    CHECK(tabs.control().thumb().x() > from);
+    CHECK(tabs.control().thumb().x() < to);
+    f.platform.advance(100ms);
+    CHECK(tabs.control().thumb().x() == doctest::Approx(to));
+    CHECK(f.log().size() == 2);
+
+    f.mw->globals->tr.revision = 1;
+    f.window().update();
+    segs = tabs.segments();
+    REQUIRE(segs.size() == 3);
+    CHECK(segs[2]->label() == "de Library");
+    CHECK(f.pick().label().text() == "de Pick color");
+    CHECK(f.mw->current_tab() == 2);
+    CHECK(tabs.control().thumb().x() == doctest::Approx(to));
+}
+
+TEST_CASE("toast: size, motion, text changes, pass-through and the width cap") {
+    Fixture f;
+    auto& toast = f.toast();
+    auto& layer = toast.layer();
+    f.mw->toast_text = std::string("Copied #FF6B35");
+    f.mw->toast_visible = true;
+    const float tw = toast.text().natural_size().width;
+    f.window().update();
+    CHECK(layer.width() == doctest::Approx(tw + 44));
+    CHECK(layer.x() == doctest::Approx((400 - tw - 44) / 2));
+    CHECK(layer.height() == 34);
+    CHECK(layer.y() == doctest::Approx(720 - 50));
+    CHECK(layer.opacity() == doctest::Approx(0));
+    f.platform.advance(90ms);
+    CHECK(layer.y() == doctest::Approx(720 - 59.46).epsilon(0.002));
+    CHECK(layer.opacity() == doctest::Approx(0.946).epsilon(0.005));
+    // A second toast mid-show changes only the width and x.
+    f.mw->toast_text = std::string("Added to favorites");
+    const float tw2 = toast.text().natural_size().width;
+    CHECK(layer.width() == doctest::Approx(tw2 + 44));
+    CHECK(layer.x() == doctest::Approx((400 - tw2 - 44) / 2));
+    f.platform.advance(90ms);
+    CHECK(layer.y() == doctest::Approx(720 - 60));
+    CHECK(layer.opacity() == doctest::Approx(1));
+    CHECK(toast.text().x() == 32);
+    CHECK(toast.text().width() == doctest::Approx(tw2));
+    CHECK(toast.dot().background() == f.mw->current_color());
+    f.core->refresh({1, 2, 3});
+    CHECK(toast.dot().background() == Color::from_rgb(0x010203));
+    CHECK(toast.shadow().width() == layer.width());
+    CHECK(toast.shadow().color() == Color::from_rgba(0x00000040));
+
+    // A window height change moves it at once.
+    f.window().set_size({400, 600});
+    f.window().update();
+    CHECK(layer.y() == doctest::Approx(540));
+    // Clicks pass through.
+    toolkit::Element* hit = f.window().element_at({200, 540 + 17});
+    for (toolkit::Element* e = hit; e; e = e->parent()) CHECK(e != &toast);
+
+    f.mw->toast_visible = false;
+    f.platform.advance(90ms);
+    CHECK(layer.opacity() > 0);
+    CHECK(layer.opacity() < 0.1);
+    CHECK(toast.text().text() == "Added to favorites");
+    f.platform.advance(100ms);
+    CHECK(layer.opacity() == doctest::Approx(0));
+    CHECK(layer.y() == doctest::Approx(550));
+}
+
+TEST_CASE("a toast too wide for the window is capped at the column width and elided") {
+    Fixture g(380);
+    auto& t = g.toast();
+    g.mw->toast_text = std::string(90, 'W');
+    g.window().update();
+    REQUIRE(t.text().natural_size().width > 336);
+    CHECK(t.layer().width() == 348);
+    CHECK(t.layer().x() == 16);
+    CHECK(t.text().width() == 304);
+    CHECK(t.text().elide());
+}
+
+TEST_CASE("a toast is drawn over the open settings page") {
+    for (bool dark : {false, true}) {
+        Fixture f;
+        ui::set_dark(*f.mw, dark);
+        f.mw->settings_open = true;
+        f.platform.advance(300ms);
+        f.mw->copy_format("hex");
+        f.window().update();
+        f.platform.advance(300ms);
+        const toolkit::Point at = f.toast().pill().window_position();
+        CHECK(close_to(f.pixel(at.x + 40, at.y + 3), Color::from_rgb(dark ? 0xECECEF : 0x1B1C1F)));
+    }
+}
+
+TEST_CASE("accessibility answers of the whole window, also after a language switch") {
+    harness::Harness h({.fonts = true});
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    h.click("card.edit");
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    h.set_language("ja");
+    h.advance(20ms);
+    CHECK(h.accessibility_problems() == std::vector<std::string>{});
+    CHECK(h.get("tabs.0").accessible_role() == toolkit::AccessibleRole::none);
+}
+
+TEST_CASE("accessibility of the hex field and the texts") {
+    Fixture f;
+    auto& card = f.card();
+    CHECK(card.hex_display().accessible_role() == toolkit::AccessibleRole::text);
+    CHECK(card.hex_display().accessible_label() == "#FF6B35");
+    CHECK(card.rgb_line().accessible_label() == "rgb(255, 107, 53)");
+    CHECK(f.pick().label().accessible_label() == "Pick color");
+    CHECK(card.edit().touch_area().accessible_role() == toolkit::AccessibleRole::none);
+    CHECK(f.strip().cells()[0]->touch_area().accessible_role() == toolkit::AccessibleRole::none);
+    f.click(card.edit());
+    auto& field = card.field();
+    CHECK(field.accessible_role() == toolkit::AccessibleRole::text_input);
+    CHECK(field.accessible_enabled());
+    CHECK_FALSE(field.accessible_read_only());
+    CHECK(field.accessible_value() == "#FF6B35");
+    CHECK(field.accessible_action(toolkit::AccessibleAction::set_value, "rød"));
+    CHECK(f.mw->hex_input() == "rød");
+    CHECK(field.accessible_action(toolkit::AccessibleAction::set_selection, {}, 2, 99));
+    CHECK(field.selected_text() == "d");  // 2 lies inside "ø": moved to the next boundary
+    CHECK(field.accessible_action(toolkit::AccessibleAction::set_selection, {}, 1, 99));
+    CHECK(field.selected_text() == "ød");
+}
+
+TEST_CASE("golden images of the window's content") {
+    for (bool dark : {false, true}) {
+        for (float scale : {1.0f, 2.0f}) {
+            for (const char* state : {"default", "editing", "settings_toast"}) {
+                Fixture f(400, 720, scale);
+                ui::set_dark(*f.mw, dark);
+                f.mw->hotkey_text = std::string("Ctrl+Alt+C");
+                if (std::string(state) == "editing") {
+                    f.core->refresh({0xF5, 0xE6, 0x8C});
+                    f.click(f.card().edit());
+                    f.native().pointer_leave();
+                }
+                if (std::string(state) == "settings_toast") {
+                    f.mw->settings_open = true;
+                    f.platform.advance(300ms);
+                    f.mw->copy_format("hex");  // a toast raised while the page covers the window
+                    f.window().update();       // as after the core's dispatch
+                }
+                f.platform.advance(300ms);
+                const std::string name = std::string("ui_content_") + state + (dark ? "_dark" : "_light") +
+                                         (scale == 1 ? "_1x" : "_2x");
+#ifdef _WIN32
+                std::filesystem::create_directories("render-out");
+                f.native().pixels().write_png(std::filesystem::path("render-out") / (name + ".png"));
+#else
+                golden::check(name, f.native().pixels());
+#endif
+            }
+        }
+    }
+}
