@@ -16,6 +16,7 @@ public:
 
     // The content column; the page's items are its children.
     toolkit::Column& column() { return *column_; }
+    const toolkit::Column& column() const { return *column_; }
     template <class E, class... Args>
     E& add_item(Args&&... args) {
         return column_->add<E>(std::forward<Args>(args)...);
