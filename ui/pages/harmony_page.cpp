@@ -1,6 +1,7 @@
 #include "ui/pages/harmony_page.hpp"
 
 #include "ui/globals.hpp"
+#include "ui/main_window.hpp"
 
 namespace ui {
 
@@ -98,5 +99,13 @@ HarmonyPage::HarmonyPage() : PageScroll(14) {
 }
 
 std::vector<HarmonyGroup*> HarmonyPage::groups() const { return instances_of<HarmonyGroup>(column()); }
+
+toolkit::widgets::ScrollView& make_harmony_page(toolkit::Element& place, MainWindow& window) {
+    auto& page = place.add<HarmonyPage>();
+    page.harmony_rows = [&window] { return window.harmony_rows(); };
+    // The window's handler as it is when the chip is clicked (the core may replace it).
+    page.set_color = [&window](std::string label) { window.set_color(std::move(label)); };
+    return page;
+}
 
 }  // namespace ui

@@ -18,6 +18,8 @@
 
 namespace ui {
 
+class MainWindow;
+
 // One colour chip; rounded only at its strip's outer ends.
 class HarmonySwatch : public toolkit::Rectangle {
 public:
@@ -69,5 +71,9 @@ public:
 private:
     toolkit::Text* hint_ = nullptr;
 };
+
+// The page area's factory: builds the page into `place`, every input bound live
+// to the window's property of the same name.
+toolkit::widgets::ScrollView& make_harmony_page(toolkit::Element& place, MainWindow& window);
 
 }  // namespace ui

@@ -2,6 +2,7 @@
 
 #include "ui/divider.hpp"
 #include "ui/globals.hpp"
+#include "ui/main_window.hpp"
 
 namespace ui {
 
@@ -77,6 +78,20 @@ std::vector<ValueRow*> ValuesPage::rows() const {
     for (toolkit::Element* e : rows_column_->expanded_children())
         if (auto* r = dynamic_cast<ValueRow*>(e)) out.push_back(r);
     return out;
+}
+
+toolkit::widgets::ScrollView& make_values_page(toolkit::Element& place, MainWindow& window) {
+    auto& page = place.add<ValuesPage>();
+    page.format_rows = [&window] { return window.format_rows(); };
+    page.copied_format = [&window] { return window.copied_format(); };
+    page.contrast_white = [&window] { return window.contrast_white(); };
+    page.contrast_black = [&window] { return window.contrast_black(); };
+    page.contrast_white_level = [&window] { return window.contrast_white_level(); };
+    page.contrast_black_level = [&window] { return window.contrast_black_level(); };
+    page.current_color = [&window] { return window.current_color(); };
+    // The window's handler as it is when the row is clicked (the core may replace it).
+    page.copy_format = [&window](std::string id) { window.copy_format(std::move(id)); };
+    return page;
 }
 
 }  // namespace ui

@@ -13,6 +13,8 @@
 
 namespace ui {
 
+class MainWindow;
+
 class Divider;
 
 class ValuesPage : public PageScroll {
@@ -44,5 +46,9 @@ private:
     ContrastBadge* black_ = nullptr;
     Divider* divider_ = nullptr;
 };
+
+// The page area's factory: builds the page into `place`, every input bound live
+// to the window's property of the same name.
+toolkit::widgets::ScrollView& make_values_page(toolkit::Element& place, MainWindow& window);
 
 }  // namespace ui
