@@ -92,6 +92,13 @@ public:
         page.min_height = 60;
         return page;
     }
+    // Gives the page its preferred height and the window its size around it.
+    void fit(toolkit::Element& page) {
+        window->update();  // the dynamic places come up first
+        page_size_.height = page.layout_info(toolkit::Orientation::vertical).preferred;
+        page.height = page_size_.height;
+        window->set_size({page_size_.width + 32, page_size_.height + 32});
+    }
     void show() {
         window->show();
         platform.advance(20ms);

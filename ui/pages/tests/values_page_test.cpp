@@ -214,3 +214,16 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
     CHECK(b.title_text().width() == b.text_column().width());
     CHECK(b.height() == h);
 }
+
+TEST_CASE("the values card clips a hovered first row's fill to its rounded inner edge") {
+    ValuesHost f(format_rows(ORANGE, default_settings()));
+    const toolkit::Point card = f.page->values_card().window_position();
+    std::vector<Color> resting;
+    const float corner[] = {0.5f, 1.5f, 2.5f, 3.5f};
+    for (float d : corner) resting.push_back(f.host.pixel(card.x + d, card.y + d));
+    f.host.hover(f.row(0));
+    f.host.platform.advance(200ms);
+    CHECK(f.host.pixel(card.x + 40, card.y + 20) != f.host.globals->theme.surface());  // the fill
+    for (std::size_t i = 0; i < 4; ++i) CHECK(f.host.pixel(card.x + corner[i], card.y + corner[i]) == resting[i]);
+    CHECK(resting[0] == f.host.globals->theme.background());
+}
