@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cwchar>
 #include <cwctype>
 #include <map>
 #include <optional>
@@ -152,6 +153,13 @@ public:
     std::size_t faces_opened() const override { return faces_.size(); }
 
 private:
+    static bool is_monospace_family(const std::wstring& family) {
+        static const wchar_t* const MONOSPACE[] = {L"Consolas", L"Courier New", L"Lucida Console", L"Cascadia Mono"};
+        for (const wchar_t* m : MONOSPACE)
+            if (_wcsicmp(family.c_str(), m) == 0) return true;
+        return false;
+    }
+
     FontOwner create(const std::wstring& family, int weight, BYTE charset) const {
         LOGFONTW lf{};
         lf.lfHeight = -2048;
@@ -159,6 +167,9 @@ private:
         lf.lfCharSet = charset;
         lf.lfOutPrecision = OUT_TT_ONLY_PRECIS;
         lf.lfQuality = ANTIALIASED_QUALITY;
+        // Without a pitch hint GDI may substitute a proportional face for a missing
+        // monospace family (Wine has no Consolas); ask for a fixed-pitch stand-in.
+        if (is_monospace_family(family)) lf.lfPitchAndFamily = FIXED_PITCH | FF_MODERN;
         wcsncpy(lf.lfFaceName, family.c_str(), LF_FACESIZE - 1);
         return FontOwner(CreateFontIndirectW(&lf));
     }

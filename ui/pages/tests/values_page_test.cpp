@@ -39,7 +39,10 @@ struct ValuesHost {
 
 toolkit::ModelPtr<FormatRow> n_rows(int n) {
     std::vector<FormatRow> rows;
-    for (int i = 0; i < n; ++i) rows.push_back({"id" + std::to_string(i), "L" + std::to_string(i), "v"});
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        rows.push_back({std::string("id").append(k), std::string("L").append(k), "v"});
+    }
     return make_model(rows);
 }
 
