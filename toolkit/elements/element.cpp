@@ -7,6 +7,7 @@
 namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
+thread_local std::uint64_t constructed = 0;
 
 LayoutInfo stack_of_children(const Element& e, Orientation o) {
     LayoutInfo info{0, 0, UNBOUNDED, 1};
@@ -34,6 +35,7 @@ Element::PendingParent::PendingParent(Element* p) : previous_(pending_parent) { 
 Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 
 Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
+    ++constructed;
     x = [this] { return default_geometry(0); };
     y = [this] { return default_geometry(1); };
     width = [this] { return default_geometry(2); };
@@ -57,6 +59,8 @@ Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
     h_info_ = [combine] { return combine(Orientation::horizontal); };
     v_info_ = [combine] { return combine(Orientation::vertical); };
 }
+
+std::uint64_t Element::constructed_count() { return constructed; }
 
 Element::~Element() {
     dying_ = true;
