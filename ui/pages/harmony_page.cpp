@@ -33,7 +33,9 @@ HarmonySwatch::HarmonySwatch(const toolkit::RepeatedItem<ColorItem>& item, std::
     touch.mouse_cursor = toolkit::CursorShape::pointing_hand;
     touch.clicked = [this, &item] { clicked(item.data().label); };
 
-    auto& layer = add<toolkit::Opacity>();
+    // The opacity layer spans the painter's clip: keep it to the chip.
+    auto& bounds = add<toolkit::Clip>();
+    auto& layer = bounds.add<toolkit::Opacity>();
     layer.opacity = [&touch] { return touch.has_hover() ? 1.0f : 0.7f; };
     auto& text = layer.add<toolkit::Text>();
     text.text = [&item] { return item.data().label; };
