@@ -89,6 +89,15 @@ ContrastBadge::ContrastBadge() {
     level_ = &level_label;
 }
 
+void ContrastBadge::name_for_tests(const std::string& name) {
+    test_name = name;
+    square_->test_name = name + ".square";
+    sample_->test_name = name + ".sample";
+    title_->test_name = name + ".title";
+    ratio_->test_name = name + ".ratio";
+    level_->test_name = name + ".level";
+}
+
 toolkit::LayoutInfo ContrastBadge::implicit_layout_info(toolkit::Orientation o) const {
     const toolkit::LayoutInfo c = column_->layout_info(o);
     if (o == toolkit::Orientation::vertical) {

@@ -22,6 +22,9 @@ public:
     // Height: max(36, the text column's) + 20; minimum width 68 + the column's minimum.
     toolkit::LayoutInfo implicit_layout_info(toolkit::Orientation o) const override;
 
+    // Test names: `name` and name.square, .sample, .title, .ratio, .level.
+    void name_for_tests(const std::string& name);
+
     toolkit::Rectangle& square() { return *square_; }
     toolkit::Text& sample() { return *sample_; }
     toolkit::Text& title_text() { return *title_; }

@@ -1,5 +1,7 @@
 #include "ui/pages/harmony_page.hpp"
 
+#include <string>
+
 #include "ui/globals.hpp"
 #include "ui/main_window.hpp"
 
@@ -68,10 +70,14 @@ HarmonyGroup::HarmonyGroup(const toolkit::RepeatedItem<HarmonyRow>& item) {
                 return colors ? int(colors->row_count()) : 0;
             };
             auto& swatch = place.add<HarmonySwatch>(chip, count);
+            swatch.test_name = "harmony.chip." + std::to_string(item.index()) + "." + std::to_string(chip.index());
             swatch.clicked = [this](std::string label) { chip_clicked(std::move(label)); };
         },
         toolkit::RepeatPolicy::keep_by_index);
     chips.model = [&item] { return item.data().colors; };
+
+    test_name = "harmony.group." + std::to_string(item.index());  // a slot keeps its index
+    title.test_name = test_name + ".title";
 
     title_ = &title;
     strip_ = &strip;
@@ -97,6 +103,7 @@ HarmonyPage::HarmonyPage() : PageScroll(14) {
     hint.font_size = 11;
     hint.color = [&theme] { return theme.faint(); };
 
+    hint.test_name = "harmony.hint";
     hint_ = &hint;
 }
 

@@ -13,6 +13,13 @@ SeparatorLine::SeparatorLine() {
     background = [&theme] { return theme.border(); };
 }
 
+void ValueRow::name_for_tests(const std::string& name) {
+    test_name = name;
+    for (toolkit::Element* e : {static_cast<toolkit::Element*>(label_), static_cast<toolkit::Element*>(value_),
+                                static_cast<toolkit::Element*>(icon_), static_cast<toolkit::Element*>(separator_)})
+        e->test_name = name + e->test_name.substr(e->test_name.rfind('.'));
+}
+
 ValueRow::ValueRow() {
     Globals& g = globals();
     Theme& theme = g.theme;
@@ -71,6 +78,11 @@ ValueRow::ValueRow() {
     separator.width = [this] { return width() - 28; };
     separator.height = 1;
     separator.visible = [this] { return !is_last(); };
+
+    label_text.test_name = ".label";
+    value_text.test_name = ".value";
+    icon.test_name = ".icon";
+    separator.test_name = ".separator";
 
     touch_ = &touch;
     label_ = &label_text;

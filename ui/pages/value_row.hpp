@@ -26,6 +26,9 @@ public:
     Property<bool> copied{false}, is_last{false};
     toolkit::Callback<void()> clicked;
 
+    // Test names: `name` and name.label, .value, .icon, .separator.
+    void name_for_tests(const std::string& name);
+
     toolkit::TouchArea& touch_area() { return *touch_; }
     toolkit::Text& label_text() { return *label_; }
     toolkit::Text& value_text() { return *value_; }

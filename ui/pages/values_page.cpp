@@ -1,5 +1,7 @@
 #include "ui/pages/values_page.hpp"
 
+#include <string>
+
 #include "ui/divider.hpp"
 #include "ui/globals.hpp"
 #include "ui/main_window.hpp"
@@ -33,6 +35,7 @@ ValuesPage::ValuesPage() : PageScroll(12) {
     auto& repeater = rows_column.add<toolkit::Repeater<FormatRow>>(
         [this](toolkit::Element& place, const toolkit::RepeatedItem<FormatRow>& item) {
             auto& row = place.add<ValueRow>();
+            row.name_for_tests("values.row." + std::to_string(item.index()));  // a slot keeps its index
             row.label = [&item] { return item.data().label; };
             row.value = [&item] { return item.data().value; };
             row.copied = [this, &item] { return item.data().id == copied_format(); };
@@ -64,6 +67,12 @@ ValuesPage::ValuesPage() : PageScroll(12) {
     black.backdrop = Color::black();
     black.sample_color = [this] { return current_color(); };
     contrast.fixed_height([&badges] { return badges.layout_info(toolkit::Orientation::vertical).preferred; });
+
+    card.test_name = "values.card";
+    contrast.test_name = "values.contrast";
+    white.name_for_tests("values.badge.white");
+    black.name_for_tests("values.badge.black");
+    divider.test_name = "values.divider";
 
     values_card_ = &card;
     rows_column_ = &rows_column;
