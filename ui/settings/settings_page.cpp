@@ -91,6 +91,8 @@ SettingsPage::SettingsPage(MainWindow& w) {
     sections.padding_left = 16;
     sections.padding_right = 16;
     sections.alignment = toolkit::LayoutAlignment::start;
+    // Every item keeps its preferred height, so the column scrolls rather than squeezes.
+    sections.min_height = [&sections] { return sections.implicit_layout_info(toolkit::Orientation::vertical).preferred; };
 
     auto section = [&](const char* key, const char* name, bool spacer) -> SettingsCard& {
         auto& label = sections.add<SectionLabel>();
