@@ -67,7 +67,7 @@ TEST_CASE("page frame scrolls on overflow; the items keep the page width; hover 
     f.backend().pointer_move(100, 140);
     CHECK(a.has_hover());
     f.backend().wheel(100, 140, 0, 100);
-    f.window.show();
+    f.platform.advance(std::chrono::milliseconds(20));
     CHECK(page.viewport().scroll_y() > 0);
     CHECK_FALSE(a.has_hover());
     CHECK(b.has_hover());
