@@ -674,7 +674,13 @@ TEST_CASE("golden frames: empty frame, settings open, outline") {
         for (bool dark : {false, true}) {
             CAPTURE(scale);
             CAPTURE(dark);
-            harness::Harness h({.fonts = true, .scale = scale});
+            // The frame alone: the pages have goldens of their own.
+            const PageFactory empty = [](toolkit::Element& place, MainWindow&) -> ScrollView& {
+                auto& view = place.add<ScrollView>();
+                view.add_content<toolkit::Column>();
+                return view;
+            };
+            harness::Harness h({.fonts = true, .scale = scale, .pages = {empty, empty, empty}});
             h.set_dark(dark);
             const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
             h.advance(300ms);
