@@ -140,6 +140,25 @@ TEST_CASE_FIXTURE(Fixture, "tree walks in order and in reverse, and text labels 
     CHECK_FALSE(a.accessible_action(AccessibleAction::expand));  // unsupported: nothing happens
 }
 
+TEST_CASE_FIXTURE(Fixture, "the construction count tells what a pass built: none for kept instances") {
+    auto& column = window.add<Column>();
+    auto& rep = column.add<Repeater<Cell>>(
+        [](Element& place, const RepeatedItem<Cell>& item) {
+            auto& r = place.add<Rectangle>();
+            r.add<Text>().text = [&item] { return item.data().label; };
+        },
+        RepeatPolicy::keep_by_index);
+    rep.model = make_model<Cell>({{"a"}, {"b"}});
+    window.show();
+    const std::uint64_t before = Element::constructed_count();
+    rep.model = make_model<Cell>({{"c"}, {"d"}});
+    window.update();
+    CHECK(Element::constructed_count() == before);
+    rep.model = make_model<Cell>({{"c"}, {"d"}, {"e"}});
+    window.update();
+    CHECK(Element::constructed_count() == before + 2);
+}
+
 TEST_CASE_FIXTURE(Fixture, "elements are found by test name, hidden ones and dynamic instances included") {
     auto& hidden = window.add<Element>();
     hidden.test_name = "hidden";
