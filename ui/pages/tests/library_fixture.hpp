@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,9 @@ inline std::vector<std::string> generated(int n, unsigned seed = 7) {
     return out;
 }
 
+inline constexpr const char* CONDENSED = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
+inline constexpr const char* CONDENSED_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
+
 inline const char* english(const std::string& key) {
     static const std::pair<const char*, const char*> texts[] = {
         {"library.history", "History"},
@@ -77,16 +81,30 @@ struct Stand {
     toolkit::Property<std::string> hex_text, history_hovered, favorite_hovered;
     ui::LibraryPage* page = nullptr;
     std::string language = "en";
+    // Other languages: key -> text (an empty text falls back to English).
+    std::function<std::string(const std::string&)> other;
 
-    explicit Stand(float page_width = 368, float page_height = 400, bool fonts = false) {
-        if (fonts) platform.use_fonts(test_fonts::source());
-        window.default_font_family = "DejaVu Sans";
+    explicit Stand(float page_width = 368, float page_height = 400, bool fonts = false, float scale = 1) {
+        if (fonts) {
+            auto source = test_fonts::source();
+            source->add("Consolas", 400, test_fonts::DEJAVU_MONO);  // the mono font must be monospace
+            // The program's UI font is narrower than DejaVu Sans: stand in with the condensed cut.
+            source->add("Segoe UI", 400, CONDENSED);
+            source->add("Segoe UI", 700, CONDENSED_BOLD);
+            platform.use_fonts(source);
+        }
+        window.default_font_family = fonts ? "Segoe UI" : "DejaVu Sans";
         globals.tr.translate = [this](std::string key, int) -> std::string {
             if (language == "xx") return "[" + std::string(english(key)) + "]";
+            if (language != "en" && other) {
+                std::string t = other(key);
+                if (!t.empty()) return t;
+            }
             return english(key);
         };
         window.background = [this] { return globals.theme.background(); };
         window.set_size({page_width + 32, page_height + 32});
+        if (scale != 1) backend().native_scale(scale);
         create();
     }
     ~Stand() { destroy(); }
