@@ -66,10 +66,16 @@ void Conditional::sync() {
 
 void update_dynamic_places() {
     // Parents first: building an outer instance may create or drop inner places.
+    // Each round orders the pending places once (a change such as the current
+    // colour marks a place in every cell); places made during a round wait for
+    // the next, places dropped during it are skipped.
+    std::vector<std::pair<std::vector<std::size_t>, DynamicPlace*>> round;
     for (int guard = 0; guard < 10000 && !pending_places.empty(); ++guard) {
-        auto first = std::min_element(pending_places.begin(), pending_places.end(),
-                                      [](DynamicPlace* a, DynamicPlace* b) { return tree_path(*a) < tree_path(*b); });
-        (*first)->update();
+        round.clear();
+        for (DynamicPlace* p : pending_places) round.emplace_back(tree_path(*p), p);
+        std::sort(round.begin(), round.end());
+        for (auto& [path, place] : round)
+            if (std::find(pending_places.begin(), pending_places.end(), place) != pending_places.end()) place->update();
     }
 }
 

@@ -111,6 +111,32 @@ TEST_CASE_FIXTURE(Fixture, "a repeater reports each instance it drops while the 
     }
 }
 
+TEST_CASE_FIXTURE(Fixture, "one update pass: many marked places, parents first, dropped ones skipped") {
+    Property<bool> outer{true};
+    Property<int> current{0};
+    auto& place = window.add<Conditional>([&](Element& p) {
+        for (int i = 0; i < 50; ++i) {
+            auto& inner = p.add<Conditional>([&, i](Element& q) { q.add<Probe>(log, std::to_string(i)); });
+            inner.condition = [&, i] { return current() == i; };
+        }
+    });
+    place.condition = [&] { return outer(); };
+    window.update();
+    CHECK(log == std::vector<std::string>{"+0"});
+    current = 7;  // marks all 50 inner places
+    window.update();
+    CHECK(log == std::vector<std::string>{"+0", "-0", "+7"});
+    // The outer place drops the inner ones that are marked in the same pass.
+    log.clear();
+    current = 9;
+    outer = false;
+    window.update();
+    CHECK(log == std::vector<std::string>{"-7"});
+    outer = true;
+    window.update();
+    CHECK(log == std::vector<std::string>{"-7", "+9"});
+}
+
 TEST_CASE_FIXTURE(Fixture, "conditional places are created parents first, in tree order, and lazily") {
     Property<int> tab{0};
     auto add_page = [&](Element& parent, int index) {
