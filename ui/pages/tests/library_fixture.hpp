@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -70,51 +71,24 @@ inline const char* english(const std::string& key) {
     return "";
 }
 
-// Page mode: one page alone in a window of the page's size plus 16 px margins.
-struct Stand {
+// The core's side of one Library page: the window properties it reads and
+// writes, the lists behind them, the reactions of the library callbacks and a
+// log of every invocation. The page is built by hand from the properties, one
+// to one, as the window's factory binds it.
+struct LibraryCore {
     std::vector<std::string> log;
-    toolkit::HeadlessPlatform platform;
-    ui::Globals globals;
-    toolkit::Window window;
     std::vector<std::string> history, favorites;
     toolkit::Property<toolkit::ModelPtr<ColorItem>> history_items, favorite_items;
     toolkit::Property<std::string> hex_text, history_hovered, favorite_hovered;
     ui::LibraryPage* page = nullptr;
-    std::string language = "en";
-    // Other languages: key -> text (an empty text falls back to English).
-    std::function<std::string(const std::string&)> other;
 
-    explicit Stand(float page_width = 368, float page_height = 400, bool fonts = false, float scale = 1) {
-        if (fonts) {
-            auto source = test_fonts::source();
-            source->add("Consolas", 400, test_fonts::DEJAVU_MONO);  // the mono font must be monospace
-            // The program's UI font is narrower than DejaVu Sans: stand in with the condensed cut.
-            source->add("Segoe UI", 400, CONDENSED);
-            source->add("Segoe UI", 700, CONDENSED_BOLD);
-            platform.use_fonts(source);
-        }
-        window.default_font_family = fonts ? "Segoe UI" : "DejaVu Sans";
-        globals.tr.translate = [this](std::string key, int) -> std::string {
-            if (language == "xx") return "[" + std::string(english(key)) + "]";
-            if (language != "en" && other) {
-                std::string t = other(key);
-                if (!t.empty()) return t;
-            }
-            return english(key);
-        };
-        window.background = [this] { return globals.theme.background(); };
-        window.set_size({page_width + 32, page_height + 32});
-        if (scale != 1) backend().native_scale(scale);
-        create();
-    }
-    ~Stand() { destroy(); }
-
-    void create() {
-        auto& p = window.add<ui::LibraryPage>();
+    // Builds the page into `w` at (16, 16), filling the window less 16 px margins.
+    void create(toolkit::Window& w) {
+        auto& p = w.add<ui::LibraryPage>();
         p.x = 16;
         p.y = 16;
-        p.width = [this] { return window.root().width() - 32; };
-        p.height = [this] { return window.root().height() - 32; };
+        p.width = [&w] { return w.root().width() - 32; };
+        p.height = [&w] { return w.root().height() - 32; };
         p.history_items = [this] { return history_items(); };
         p.favorite_items = [this] { return favorite_items(); };
         p.hex_text = [this] { return hex_text(); };
@@ -138,7 +112,7 @@ struct Stand {
         page = &p;
     }
     void destroy() {
-        if (page) window.root().remove_child(*page);
+        if (page) page->parent()->remove_child(*page);
         page = nullptr;
     }
 
@@ -153,6 +127,7 @@ struct Stand {
         hex_text = std::move(current);
         push();
     }
+    // remove-history / remove-favorite: the equal canonical entries go.
     void remove(std::vector<std::string>& list, const std::string& label) {
         const auto c = shadeloom::parse_color(label);
         if (!c) return;
@@ -175,15 +150,65 @@ struct Stand {
     void empty() { set({}, {}); }
     void history_only() { set(generated(50), {}, "#FFFFFF"); }
 
-    toolkit::HeadlessWindowBackend& backend() { return toolkit::HeadlessPlatform::backend_of(window); }
-    void show() {
-        window.show();
-        window.update();
-    }
+    ui::SwatchItem& hcell(std::size_t i) { return *page->history_grid().cells().at(i); }
+    ui::SwatchItem& fcell(std::size_t i) { return *page->favorites_grid().cells().at(i); }
+    void clear_log() { log.clear(); }
+
     // Window coordinates of an element's centre.
     static toolkit::Point centre(const toolkit::Element& e) {
         const toolkit::Point p = e.window_position();
         return {p.x + e.width() / 2, p.y + e.height() / 2};
+    }
+};
+
+// Translations of the page's keys: English, a bracketed test language "xx", or `other`.
+struct Texts {
+    std::string language = "en";
+    // Other languages: key -> text (an empty text falls back to English).
+    std::function<std::string(const std::string&)> other;
+    void install(ui::Globals& g) {
+        g.tr.translate = [this](std::string key, int) -> std::string {
+            if (language == "xx") return "[" + std::string(english(key)) + "]";
+            if (language != "en" && other) {
+                std::string t = other(key);
+                if (!t.empty()) return t;
+            }
+            return english(key);
+        };
+    }
+};
+
+inline std::shared_ptr<toolkit::FontSource> page_fonts() {
+    auto source = test_fonts::source();
+    source->add("Consolas", 400, test_fonts::DEJAVU_MONO);  // the mono font must be monospace
+    // The program's UI font is narrower than DejaVu Sans: stand in with the condensed cut.
+    source->add("Segoe UI", 400, CONDENSED);
+    source->add("Segoe UI", 700, CONDENSED_BOLD);
+    return source;
+}
+
+// Page mode, headless: one page alone in a window of the page's size plus 16 px margins.
+struct Stand : LibraryCore, Texts {
+    toolkit::HeadlessPlatform platform;
+    ui::Globals globals;
+    toolkit::Window window;
+
+    explicit Stand(float page_width = 368, float page_height = 400, bool fonts = false, float scale = 1) {
+        if (fonts) platform.use_fonts(page_fonts());
+        window.default_font_family = fonts ? "Segoe UI" : "DejaVu Sans";
+        install(globals);
+        window.background = [this] { return globals.theme.background(); };
+        window.set_size({page_width + 32, page_height + 32});
+        if (scale != 1) backend().native_scale(scale);
+        create();
+    }
+    ~Stand() { destroy(); }
+    void create() { LibraryCore::create(window); }
+
+    toolkit::HeadlessWindowBackend& backend() { return toolkit::HeadlessPlatform::backend_of(window); }
+    void show() {
+        window.show();
+        window.update();
     }
     void move_to(const toolkit::Element& e) {
         const auto c = centre(e);
@@ -194,9 +219,6 @@ struct Stand {
         backend().pointer_move(c.x, c.y);
         backend().click(c.x, c.y, b);
     }
-    ui::SwatchItem& hcell(std::size_t i) { return *page->history_grid().cells().at(i); }
-    ui::SwatchItem& fcell(std::size_t i) { return *page->favorites_grid().cells().at(i); }
-    void clear_log() { log.clear(); }
 };
 
 }  // namespace library_test
