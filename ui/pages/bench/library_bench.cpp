@@ -1,8 +1,6 @@
 // The Library page's cost of a pick: a long page (history 100, favourites 40)
 // takes a new colour at the front of the history; medians per update, with the
 // damaged share of the page, the elements created and the heap allocations.
-// GCC 12 warns falsely about string concatenation at -O3.
-#pragma GCC diagnostic ignored "-Wrestrict"
 #include <algorithm>
 #include <atomic>
 #include <chrono>

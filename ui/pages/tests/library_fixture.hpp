@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "color/color.hpp"
@@ -56,6 +57,13 @@ inline std::vector<std::string> generated(int n, unsigned seed = 7) {
 inline constexpr const char* CONDENSED = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed.ttf";
 inline constexpr const char* CONDENSED_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf";
 
+// a + b + c, appended (GCC 12 warns falsely about the operator+ chain at -O3).
+inline std::string wrapped(std::string_view a, std::string_view b, std::string_view c) {
+    std::string out(a);
+    out.append(b).append(c);
+    return out;
+}
+
 inline const char* english(const std::string& key) {
     static const std::pair<const char*, const char*> texts[] = {
         {"library.history", "History"},
@@ -94,13 +102,13 @@ struct LibraryCore {
         p.hex_text = [this] { return hex_text(); };
         p.history_hovered.link(history_hovered);
         p.favorite_hovered.link(favorite_hovered);
-        p.set_color = [this](std::string l) { log.push_back("set_color(" + l + ")"); };
+        p.set_color = [this](std::string l) { log.push_back(wrapped("set_color(", l, ")")); };
         p.remove_history = [this](std::string l) {
-            log.push_back("remove_history(" + l + ")");
+            log.push_back(wrapped("remove_history(", l, ")"));
             remove(history, l);
         };
         p.remove_favorite = [this](std::string l) {
-            log.push_back("remove_favorite(" + l + ")");
+            log.push_back(wrapped("remove_favorite(", l, ")"));
             remove(favorites, l);
         };
         p.clear_history = [this] {
@@ -108,7 +116,7 @@ struct LibraryCore {
             history.clear();
             push();
         };
-        p.export_palette = [this](std::string id) { log.push_back("export_palette(" + id + ")"); };
+        p.export_palette = [this](std::string id) { log.push_back(wrapped("export_palette(", id, ")")); };
         page = &p;
     }
     void destroy() {
@@ -168,7 +176,7 @@ struct Texts {
     std::function<std::string(const std::string&)> other;
     void install(ui::Globals& g) {
         g.tr.translate = [this](std::string key, int) -> std::string {
-            if (language == "xx") return "[" + std::string(english(key)) + "]";
+            if (language == "xx") return wrapped("[", english(key), "]");
             if (language != "en" && other) {
                 std::string t = other(key);
                 if (!t.empty()) return t;
