@@ -10,11 +10,11 @@ thread_local Element* pending_parent = nullptr;
 
 LayoutInfo stack_of_children(const Element& e, Orientation o) {
     LayoutInfo info{0, 0, UNBOUNDED, 1};
-    for (Element* c : e.expanded_children()) {
-        const LayoutInfo ci = c->layout_info(o);
+    e.each_expanded_child([&](const Element& c) {
+        const LayoutInfo ci = c.layout_info(o);
         info.min = std::max(info.min, ci.min);
         info.preferred = std::max(info.preferred, ci.preferred);
-    }
+    });
     return info;
 }
 }  // namespace
@@ -23,7 +23,7 @@ namespace detail {
 thread_local std::vector<Element*> paint_candidates;
 
 void PaintNode::on_marked() {
-    if (!element_.dying()) paint_candidates.push_back(&element_);
+    if (!element_.dying_) paint_candidates.push_back(&element_);
 }
 void PaintNode::evaluate() {
     if (TreeHost* w = element_.host()) w->damage_element(element_);
@@ -33,7 +33,8 @@ void PaintNode::evaluate() {
 Element::PendingParent::PendingParent(Element* p) : previous_(pending_parent) { pending_parent = p; }
 Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 
-Element::Element() : parent_(std::exchange(pending_parent, nullptr)) {
+Element::Element()
+    : parent_(std::exchange(pending_parent, nullptr)), host_(parent_ ? parent_->host_ : nullptr) {
     x = [this] { return default_geometry(0); };
     y = [this] { return default_geometry(1); };
     width = [this] { return default_geometry(2); };
@@ -114,22 +115,13 @@ const std::vector<std::unique_ptr<Element>>& Element::children() const {
 std::vector<Element*> Element::expanded_children() const {
     std::vector<Element*> out;
     out.reserve(children_.size());
-    children_revision_.get();
-    for (const auto& c : children_) {
-        if (c->is_place()) {
-            auto inner = c->expanded_children();
-            out.insert(out.end(), inner.begin(), inner.end());
-        } else {
-            out.push_back(c.get());
-        }
-    }
+    each_expanded_child([&](Element& c) { out.push_back(&c); });
     return out;
 }
 
-TreeHost* Element::host() const {
-    const Element* e = this;
-    while (e->parent_) e = e->parent_;
-    return e->host_;
+void Element::set_host(TreeHost* h) {
+    host_ = h;
+    for (const auto& c : children_) c->set_host(h);
 }
 
 LayoutInfo Element::layout_info(Orientation o) const {
@@ -156,6 +148,7 @@ float Element::default_geometry(int which) const {
 Rect Element::visual_bounds() const { return {0, 0, width(), height()}; }
 
 EventResult Element::handle_pointer(const PointerEvent&) { return EventResult::reject; }
+void Element::capture_ended(const PointerEvent& local, bool) { handle_pointer(local); }
 
 void Element::focus() {
     if (TreeHost* w = host()) w->set_focus(this);

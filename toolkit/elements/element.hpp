@@ -28,6 +28,11 @@ namespace toolkit {
 
 class Painter;
 class Element;
+class BoxLayout;
+namespace detail {
+struct ElementAccess;
+class PaintNode;
+}  // namespace detail
 
 // What elements need from the window that holds them (implemented by Window).
 class TreeHost {
@@ -101,6 +106,8 @@ public:
     Property<float> x, y, width, height;
     // Invisible elements are not drawn and take no input; layouts keep their cells.
     Property<bool> visible{true};
+    // A short name that tests and tools find the element by (not shown, not an accessible label).
+    std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
     Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
@@ -141,8 +148,19 @@ public:
     const std::vector<std::unique_ptr<Element>>& children() const;
     // The children with dynamic places replaced by their instances, in drawing order.
     std::vector<Element*> expanded_children() const;
+    // Calls `f(Element&)` for each of those, without building a list.
+    template <class F>
+    void each_expanded_child(F&& f) const {
+        children_revision_.get();
+        for (const auto& c : children_) {
+            if (c->is_place())
+                c->each_expanded_child(f);
+            else
+                f(*c);
+        }
+    }
     // The window this element belongs to (null until it is in one).
-    TreeHost* host() const;
+    TreeHost* host() const { return host_; }
 
     // Constraints along an axis, explicit ones over the element's own.
     LayoutInfo layout_info(Orientation o) const;
@@ -166,10 +184,17 @@ public:
     // Offset of the children's origin (scrolled content).
     virtual Point children_offset() const { return {}; }
 
+    // Input hooks: the window only routes events here; an element kind implements
+    // its own pointer, key and focus behaviour by overriding them.
     // Pointer input: elements that take it are hit-tested (touch areas, text inputs).
     virtual bool accepts_pointer() const { return false; }
     // `local` is relative to the element. Returns accept when consumed.
     virtual EventResult handle_pointer(const PointerEvent& local);
+    // A left press here starts the pointer capture (before the press is delivered).
+    virtual void capture_started() {}
+    // The left release that ends the capture; `inside` when it is over the element.
+    // The default delivers it to handle_pointer.
+    virtual void capture_ended(const PointerEvent& local, bool inside);
     virtual void set_hovered(bool) {}
     virtual CursorShape cursor() const { return CursorShape::arrow; }
     // Scrollable elements take wheel events; scroll_by returns whether it scrolled.
@@ -180,6 +205,8 @@ public:
     virtual bool focus_on_press() const { return false; }
     virtual EventResult handle_key(const KeyEvent&) { return EventResult::reject; }
     virtual void set_focused(bool) {}
+    // Where text goes while focused (window coordinates), for the input method window.
+    virtual std::optional<Rect> text_input_area() const { return std::nullopt; }
     // Moves keyboard focus here (works on elements made visible in the same handler).
     void focus();
 
@@ -202,22 +229,7 @@ public:
     Rect geometry() const { return {x(), y(), width(), height()}; }
     bool visible_in_window() const;
 
-    // Internal: the paint record and the subtree bounds last painted (window px).
-    detail::PaintNode& paint_node() { return paint_node_; }
-    Rect painted_bounds;
-    bool painted = false;
-    // Internal: the layout slot index assigned by the parent layout's last solve.
-    mutable std::size_t layout_index = 0;
-    // Internal: true while the element is being destroyed.
-    bool dying() const { return dying_; }
-    // Internal: changes when children are added or removed.
-    const Property<int>& children_revision() const { return children_revision_; }
-
 protected:
-    // Called by the window when this element becomes its root.
-    void set_host(TreeHost* h) { host_ = h; }
-    friend class Window;
-
     // Accessibility defaults of element kinds (text shows its label, ...).
     virtual void init_accessibility(Accessibility&) {}
 
@@ -232,10 +244,20 @@ private:
     };
     void adopt(std::unique_ptr<Element> child);
     float default_geometry(int which) const;
+    // Sets the window of this subtree (the window does for its root).
+    void set_host(TreeHost* h);
+
+    friend struct detail::ElementAccess;
+    friend class detail::PaintNode;
+    friend class BoxLayout;
 
     Element* parent_ = nullptr;
-    TreeHost* host_ = nullptr;
+    TreeHost* host_ = nullptr;  // the parent's, from construction on
     bool dying_ = false;
+    bool painted_ = false;
+    // Where the parent layout last found this cell (a hint, checked against its solution).
+    mutable std::uint32_t layout_hint_ = 0;
+    Rect painted_bounds_;  // the subtree bounds last painted (window px)
     std::vector<std::unique_ptr<Element>> children_;
     Property<int> children_revision_{0};
     std::unique_ptr<Accessibility> accessibility_;

@@ -11,6 +11,16 @@ EventResult TouchArea::handle_pointer(const PointerEvent& local) {
     return EventResult::accept;
 }
 
+void TouchArea::capture_started() {
+    if (enabled()) pressed = true;
+}
+
+void TouchArea::capture_ended(const PointerEvent& local, bool inside) {
+    pressed = false;
+    handle_pointer(local);
+    if (inside && enabled()) clicked();
+}
+
 EventResult FocusScope::handle_key(const KeyEvent& e) {
     if (!enabled()) return EventResult::reject;
     if (e.kind == KeyEvent::Kind::release) return key_released(e);

@@ -59,6 +59,7 @@ public:
     bool focus_on_press() const override { return true; }
     EventResult handle_key(const KeyEvent& e) override;
     void set_focused(bool f) override { has_focus = f; }
+    std::optional<Rect> text_input_area() const override { return caret_rect(); }
 
 protected:
     void init_accessibility(Accessibility& a) override;

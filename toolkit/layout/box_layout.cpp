@@ -7,17 +7,27 @@ namespace toolkit {
 
 std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
                                       LayoutAlignment alignment) {
+    std::vector<AxisSlot> out;
+    solve_main_axis(cells, start, extent, spacing, alignment, out);
+    return out;
+}
+
+void solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
+                     LayoutAlignment alignment, std::vector<AxisSlot>& out) {
     const std::size_t n = cells.size();
-    std::vector<AxisSlot> out(n);
-    if (n == 0) return out;
-    std::vector<float> size(n);
+    out.resize(n);
+    if (n == 0) return;
+    // Scratch kept between solves: a relayout allocates nothing.
+    thread_local std::vector<float> size;
+    thread_local std::vector<char> open;
+    size.assign(n, 0);
     float total = 0;
     for (std::size_t i = 0; i < n; ++i) total += size[i] = cells[i].preferred;
     const float available = extent - spacing * float(n - 1);
 
     if (alignment == LayoutAlignment::stretch && total < available) {
         // Grow in proportion to stretch; cells reaching their maximum drop out.
-        std::vector<bool> open(n);
+        open.assign(n, 0);
         for (std::size_t i = 0; i < n; ++i) open[i] = cells[i].stretch > 0 && size[i] < cells[i].max;
         float left = available - total;
         for (int round = 0; round < int(n) + 1 && left > 1e-4f; ++round) {
@@ -40,7 +50,7 @@ std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, floa
         // Shrink towards the minima in proportion to stretch (cells without stretch last).
         float excess = total - available;
         for (int pass = 0; pass < 2 && excess > 1e-4f; ++pass) {
-            std::vector<bool> open(n);
+            open.assign(n, 0);
             for (std::size_t i = 0; i < n; ++i)
                 open[i] = size[i] > cells[i].min && (pass == 1 || cells[i].stretch > 0);
             for (int round = 0; round < int(n) + 1 && excess > 1e-4f; ++round) {
@@ -73,7 +83,6 @@ std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, floa
         out[i] = {pos, size[i]};
         pos += size[i] + spacing;
     }
-    return out;
 }
 
 AxisSlot solve_cross_axis(const LayoutInfo& cell, float start, float extent) {
@@ -82,8 +91,8 @@ AxisSlot solve_cross_axis(const LayoutInfo& cell, float start, float extent) {
 }
 
 BoxLayout::BoxLayout(Orientation o) : orientation_(o) {
-    h_slots_ = [this] { return solve(Orientation::horizontal); };
-    v_slots_ = [this] { return solve(Orientation::vertical); };
+    h_revision_ = [this] { return solve(Orientation::horizontal); };
+    v_revision_ = [this] { return solve(Orientation::vertical); };
 }
 
 void BoxLayout::padding(float all) {
@@ -93,58 +102,74 @@ void BoxLayout::padding(float all) {
     padding_bottom = all;
 }
 
-std::vector<AxisSlot> BoxLayout::solve(Orientation axis) const {
-    const auto cells = expanded_children();
+std::uint64_t BoxLayout::solve(Orientation axis) const {
     const bool h = axis == Orientation::horizontal;
+    Solution& current = h ? h_ : v_;
+    Solution& next = h ? h_next_ : v_next_;
+    std::vector<LayoutInfo>& infos = h ? h_infos_ : v_infos_;
+    next.cells.clear();
+    each_expanded_child([&](const Element& c) { next.cells.push_back(&c); });
     const float start = h ? padding_left() : padding_top();
     const float extent = std::max(0.0f, (h ? width() : height()) - start - (h ? padding_right() : padding_bottom()));
-    std::vector<AxisSlot> out;
     if (axis == orientation_) {
-        std::vector<LayoutInfo> infos;
-        infos.reserve(cells.size());
-        for (Element* c : cells) infos.push_back(c->layout_info(axis));
-        out = solve_main_axis(infos, start, extent, spacing(), alignment());
+        infos.clear();
+        for (const Element* c : next.cells) infos.push_back(c->layout_info(axis));
+        solve_main_axis(infos, start, extent, spacing(), alignment(), next.slots);
     } else {
-        out.reserve(cells.size());
-        for (Element* c : cells) out.push_back(solve_cross_axis(c->layout_info(axis), start, extent));
+        next.slots.clear();
+        for (const Element* c : next.cells) next.slots.push_back(solve_cross_axis(c->layout_info(axis), start, extent));
     }
-    for (std::size_t i = 0; i < cells.size(); ++i) cells[i]->layout_index = i;
-    return out;
+    if (next.cells != current.cells || next.slots != current.slots) {
+        std::swap(next.cells, current.cells);
+        std::swap(next.slots, current.slots);
+        ++current.revision;
+    }
+    return current.revision;
 }
 
 std::pair<float, float> BoxLayout::slot_of(const Element& child, Orientation o) const {
-    const auto& slots = o == Orientation::horizontal ? h_slots_() : v_slots_();
-    if (child.layout_index < slots.size()) {
-        const AxisSlot s = slots[child.layout_index];
-        return {s.position, s.size};
+    const bool h = o == Orientation::horizontal;
+    (h ? h_revision_ : v_revision_).get();
+    const Solution& s = h ? h_ : v_;
+    std::size_t i = child.layout_hint_;
+    if (i >= s.cells.size() || s.cells[i] != &child) {
+        i = std::size_t(std::find(s.cells.begin(), s.cells.end(), &child) - s.cells.begin());
+        if (i == s.cells.size()) return {0.0f, 0.0f};
+        child.layout_hint_ = std::uint32_t(i);
     }
-    return {0.0f, 0.0f};
+    return {s.slots[i].position, s.slots[i].size};
 }
 
 LayoutInfo BoxLayout::implicit_layout_info(Orientation o) const {
-    const auto cells = expanded_children();
     const bool h = o == Orientation::horizontal;
     const float pad = h ? padding_left() + padding_right() : padding_top() + padding_bottom();
     LayoutInfo info{pad, pad, pad, 1};
     if (o == orientation_) {
-        const float gaps = cells.empty() ? 0 : spacing() * float(cells.size() - 1);
-        info = {pad + gaps, pad + gaps, pad + gaps, 1};
-        for (Element* c : cells) {
-            const LayoutInfo ci = c->layout_info(o);
+        int count = 0;
+        info = {pad, pad, pad, 1};
+        each_expanded_child([&](const Element& c) {
+            const LayoutInfo ci = c.layout_info(o);
             info.min += ci.min;
             info.preferred += ci.preferred;
             info.max += ci.max;
-        }
+            ++count;
+        });
+        const float gaps = count == 0 ? 0 : spacing() * float(count - 1);
+        info.min += gaps;
+        info.preferred += gaps;
+        info.max += gaps;
         if (alignment() != LayoutAlignment::stretch) info.max = UNBOUNDED;
     } else {
-        float mx = cells.empty() ? UNBOUNDED : 0;
-        for (Element* c : cells) {
-            const LayoutInfo ci = c->layout_info(o);
+        bool any = false;
+        float mx = 0;
+        each_expanded_child([&](const Element& c) {
+            const LayoutInfo ci = c.layout_info(o);
             info.min = std::max(info.min, ci.min + pad);
             info.preferred = std::max(info.preferred, ci.preferred + pad);
             mx = std::max(mx, ci.max);
-        }
-        info.max = mx + pad;
+            any = true;
+        });
+        info.max = (any ? mx : UNBOUNDED) + pad;
     }
     return info;
 }

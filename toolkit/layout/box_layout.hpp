@@ -7,6 +7,7 @@
 // alignment keep cells at their preferred size and pack them. Across, each cell
 // spans the inner extent within its own limits and is centred when it is smaller.
 
+#include <cstdint>
 #include <vector>
 
 #include "toolkit/elements/element.hpp"
@@ -22,6 +23,9 @@ struct AxisSlot {
 };
 std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
                                       LayoutAlignment alignment);
+// The same into `out`, reusing its storage.
+void solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
+                     LayoutAlignment alignment, std::vector<AxisSlot>& out);
 AxisSlot solve_cross_axis(const LayoutInfo& cell, float start, float extent);
 
 class BoxLayout : public Element {
@@ -40,9 +44,20 @@ protected:
     explicit BoxLayout(Orientation o);
 
 private:
-    std::vector<AxisSlot> solve(Orientation axis) const;
+    // The cells (in order) and their slots along one axis. The properties below
+    // hold a revision that moves whenever either changes, so a reordering of cells
+    // of equal sizes moves them too.
+    struct Solution {
+        std::vector<const Element*> cells;
+        std::vector<AxisSlot> slots;
+        std::uint64_t revision = 0;
+    };
+    std::uint64_t solve(Orientation axis) const;
     Orientation orientation_;
-    Property<std::vector<AxisSlot>> h_slots_, v_slots_;
+    // Per axis, since solving one axis may read the other (wrapped text).
+    mutable Solution h_, v_, h_next_, v_next_;
+    mutable std::vector<LayoutInfo> h_infos_, v_infos_;
+    Property<std::uint64_t> h_revision_, v_revision_;
 };
 
 // Cells left to right.

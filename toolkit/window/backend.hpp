@@ -97,7 +97,10 @@ public:
 class Platform {
 public:
     virtual ~Platform() = default;
+    // Makes the native window of `host`; null when the system refuses one.
     virtual std::unique_ptr<WindowBackend> create_window(WindowHost& host) = 0;
+    // Why the last create_window gave null.
+    virtual std::string creation_error() const { return "the native window could not be created"; }
     virtual EventLoop& event_loop() = 0;
     // The text engine windows draw text with (null: no text is drawn).
     virtual TextEngine* text_engine() { return nullptr; }

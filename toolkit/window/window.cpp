@@ -7,14 +7,13 @@
 #include "toolkit/elements/canvas_painter.hpp"
 #include "toolkit/elements/detail/tree_state.hpp"
 #include "toolkit/elements/dynamic.hpp"
-#include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/painter.hpp"
-#include "toolkit/elements/text_input.hpp"
 #include "toolkit/render/canvas.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
 
 namespace toolkit {
 namespace {
+using detail::ElementAccess;
 thread_local Platform* current_platform = nullptr;
 
 Rect unite(Rect a, Rect b) {
@@ -99,6 +98,28 @@ PointerEvent to_local(const PointerEvent& ev, const Element& e) {
     return local;
 }
 
+// Stands in for a native window the platform could not make: every call does nothing.
+class InertBackend final : public WindowBackend {
+public:
+    void set_visible(bool) override {}
+    void set_title(const std::string&) override {}
+    void set_size(Size) override {}
+    void set_size_limits(Size, Size) override {}
+    void set_always_on_top(bool) override {}
+    float scale_factor() const override { return 1; }
+    void request_redraw() override {}
+    void request_frame() override {}
+    void set_cursor(CursorShape) override {}
+    void set_text_input_area(std::optional<Rect>) override {}
+    std::optional<std::string> clipboard_text() override { return std::nullopt; }
+    void set_clipboard_text(std::string_view) override {}
+    std::optional<PhysicalPoint> position() const override { return std::nullopt; }
+    void set_position(PhysicalPoint) override {}
+    void minimize() override {}
+    void restore() override {}
+    void bring_to_front() override {}
+};
+
 }  // namespace
 
 Platform* Platform::current() { return current_platform; }
@@ -106,7 +127,7 @@ void Platform::set_current(Platform* platform) { current_platform = platform; }
 
 Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     if (!platform) fault("No platform for the window");
-    root_->set_host(this);
+    ElementAccess::set_host(*root_, this);
     content_ = &root_->add<Element>();
     popups_ = &root_->add<Element>();
     platform_ = platform;
@@ -126,6 +147,10 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     root_->height = [this, clamped] { return clamped(height(), min_height(), max_height()); };
 
     backend_ = platform->create_window(*this);
+    if (!backend_) {
+        creation_error_ = platform->creation_error();
+        backend_ = std::make_unique<InertBackend>();
+    }
     scale_factor = backend_->scale_factor();
 
     watches_.push_back(on_change([this] { return Size{root_->width(), root_->height()}; },
@@ -145,7 +170,7 @@ Window::~Window() {
     if (!shown_once_) Animations::instance().release();
     focus_ = hover_ = capture_ = nullptr;
     watches_.clear();
-    root_->set_host(nullptr);
+    ElementAccess::set_host(*root_, nullptr);
     content_ = popups_ = nullptr;
     root_.reset();
     backend_.reset();
@@ -202,17 +227,20 @@ void Window::damage_all() {
 
 void Window::damage_element(Element& e) {
     const Rect now = subtree_bounds(e, parent_origin(e));
-    const Rect before = e.painted ? e.painted_bounds : Rect{};
+    const Rect before = ElementAccess::painted(e) ? ElementAccess::painted_bounds(e) : Rect{};
     add_damage(unite(before, now));
     // Ancestors must not be skipped when the new bounds lie outside their last ones.
-    for (Element* a = e.parent(); a; a = a->parent()) a->painted_bounds = unite(a->painted_bounds, now);
+    for (Element* a = e.parent(); a; a = a->parent()) {
+        Rect& b = ElementAccess::painted_bounds(*a);
+        b = unite(b, now);
+    }
 }
 
 void Window::element_destroyed(Element& e) {
     if (focus_ == &e) focus_ = nullptr;
     if (hover_ == &e) hover_ = nullptr;
     if (capture_ == &e) capture_ = nullptr;
-    if (e.painted) add_damage(e.painted_bounds);
+    if (ElementAccess::painted(e)) add_damage(ElementAccess::painted_bounds(e));
 }
 
 void Window::update() {
@@ -225,7 +253,7 @@ void Window::update() {
     for (Element* e : candidates) {
         TreeHost* h = e->host();
         if (h == this)
-            e->paint_node().settle();
+            ElementAccess::paint_node(*e).settle();
         else if (h)
             detail::paint_candidates.push_back(e);  // another window's
     }
@@ -233,7 +261,7 @@ void Window::update() {
         if (!damage_.empty()) backend_->request_redraw();
         if (Animations::instance().running() > 0) backend_->request_frame();
         std::optional<Rect> caret;
-        if (auto* input = dynamic_cast<TextInput*>(focus_); input && active_) caret = input->caret_rect();
+        if (focus_ && active_) caret = focus_->text_input_area();
         backend_->set_text_input_area(caret);
     }
     redraw_requested_ = false;
@@ -248,9 +276,9 @@ struct PaintPass {
         {
             // Subtrees wholly outside the damage keep their records and are skipped.
             UntrackedScope untracked;
-            if (e.visible() && e.painted) {
+            if (e.visible() && ElementAccess::painted(e)) {
                 const Rect own = e.visual_bounds().translated(origin.x + e.x(), origin.y + e.y());
-                if (intersect(unite(e.painted_bounds, own), clip).empty()) return;
+                if (intersect(unite(ElementAccess::painted_bounds(e), own), clip).empty()) return;
             }
         }
         bool shown = false;
@@ -258,11 +286,11 @@ struct PaintPass {
         Point off;
         Point at;
         Rect own;
-        e.paint_node().record([&] {
+        ElementAccess::paint_node(e).record([&] {
             shown = e.visible();
             if (!shown) return;
             geom = e.geometry();
-            e.children_revision().get();
+            ElementAccess::children_revision(e).get();
             off = e.children_offset();
             at = {origin.x + geom.x, origin.y + geom.y};
             own = e.visual_bounds().translated(at.x, at.y);
@@ -272,7 +300,7 @@ struct PaintPass {
             e.begin_children(p);
         });
         if (!shown) {
-            e.painted = false;
+            ElementAccess::painted(e) = false;
             return;
         }
         Rect bounds = own;
@@ -281,14 +309,14 @@ struct PaintPass {
         Rect kids;
         for (const auto& c : e.children()) {
             paint(*c, {at.x + off.x, at.y + off.y});
-            if (c->painted) kids = unite(kids, c->painted_bounds);
+            if (ElementAccess::painted(*c)) kids = unite(kids, ElementAccess::painted_bounds(*c));
         }
         p.restore();
         e.end_children(p);
         p.restore();
         if (e.clips_children()) kids = intersect(kids, Rect{at.x, at.y, geom.width, geom.height});
-        e.painted_bounds = unite(bounds, kids);
-        e.painted = true;
+        ElementAccess::painted_bounds(e) = unite(bounds, kids);
+        ElementAccess::painted(e) = true;
     }
 };
 }  // namespace
@@ -415,7 +443,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
                 // Presses on focusable elements move focus; presses on touch areas do not.
                 if (target && target->focus_on_press() && target->focusable()) set_focus(target);
                 capture_ = target;
-                if (auto* ta = dynamic_cast<TouchArea*>(target); ta && ta->enabled()) ta->pressed = true;
+                if (target) target->capture_started();
             }
             if (target) target->handle_pointer(to_local(ev, *target));
             update_cursor();
@@ -428,10 +456,7 @@ void Window::handle_pointer(const PointerEvent& ev) {
                 capture_ = nullptr;
                 const Point at = target->window_position();
                 const bool inside = contains({at.x, at.y, target->width(), target->height()}, ev.position);
-                auto* ta = dynamic_cast<TouchArea*>(target);
-                if (ta) ta->pressed = false;
-                target->handle_pointer(to_local(ev, *target));
-                if (ta && inside && ta->enabled()) ta->clicked();
+                target->capture_ended(to_local(ev, *target), inside);
                 update_hover();
                 return;
             }

@@ -74,6 +74,8 @@ public:
     Element* hovered() const { return hover_; }
 
     // Native side.
+    // Set when the platform could not make the native window; the window then does nothing.
+    std::optional<std::string> creation_error() const { return creation_error_; }
     WindowBackend& backend() { return *backend_; }
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
@@ -149,6 +151,7 @@ private:
     Platform* platform_ = nullptr;
     EventLoop* loop_ = nullptr;
     std::unique_ptr<WindowBackend> backend_;
+    std::optional<std::string> creation_error_;
     int hook_ = 0;
     Element* focus_ = nullptr;
     Element* hover_ = nullptr;
@@ -161,5 +164,16 @@ private:
     bool redraw_requested_ = false;
     std::vector<Watch> watches_;
 };
+
+// The first element named `test_name` in tree order (dynamic instances and hidden
+// elements included), or null.
+inline Element* find_by_test_name(Window& window, std::string_view test_name) {
+    Element* found = nullptr;
+    window.walk([&](Element& e) {
+        if (e.test_name == test_name) found = &e;
+        return !found;
+    });
+    return found;
+}
 
 }  // namespace toolkit

@@ -182,6 +182,10 @@ HeadlessPlatform::~HeadlessPlatform() {
 }
 
 std::unique_ptr<WindowBackend> HeadlessPlatform::create_window(WindowHost& host) {
+    if (fail_next_window) {
+        fail_next_window = false;
+        return nullptr;
+    }
     return std::make_unique<HeadlessWindowBackend>(host, loop_, *this);
 }
 

@@ -125,6 +125,8 @@ public:
 
     std::optional<std::string> clipboard;
     float initial_scale = 1;
+    // Makes the next window creation fail (once), as a system out of windows would.
+    bool fail_next_window = false;
 
 private:
     VirtualEventLoop loop_;

@@ -1,4 +1,7 @@
+#include <windows.h>
+
 #include <memory>
+#include <string>
 
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/window.hpp"
@@ -25,7 +28,10 @@ Win32Platform::~Win32Platform() {
 }
 
 std::unique_ptr<WindowBackend> Win32Platform::create_window(WindowHost& host) {
-    return std::make_unique<Win32Window>(host, *loop_);
+    auto window = std::make_unique<Win32Window>(host, *loop_);
+    if (window->native_handle()) return window;
+    creation_error_ = "CreateWindowExW failed (error " + std::to_string(GetLastError()) + ")";
+    return nullptr;
 }
 
 EventLoop& Win32Platform::event_loop() { return *loop_; }

@@ -8,6 +8,7 @@
 // it does not answer go to DefWindowProcW; no icon is ever set here.
 
 #include <memory>
+#include <string>
 
 #include "toolkit/window/backend.hpp"
 
@@ -82,6 +83,7 @@ public:
     Win32Platform();
     ~Win32Platform() override;
     std::unique_ptr<WindowBackend> create_window(WindowHost& host) override;
+    std::string creation_error() const override { return creation_error_; }
     EventLoop& event_loop() override;
     TextEngine* text_engine() override;
     Win32EventLoop& win32_event_loop() { return *loop_; }
@@ -93,6 +95,7 @@ private:
     std::unique_ptr<TextEngine> engine_;
     std::unique_ptr<TextService> text_service_;
     Platform* previous_platform_ = nullptr;
+    std::string creation_error_;
 };
 
 }  // namespace toolkit

@@ -1,12 +1,23 @@
 #pragma once
-// Internal lists shared by the element layer and the window.
+// Internal state shared by the element layer and the window; not for components.
 
 #include <vector>
+
+#include "toolkit/elements/element.hpp"
 
 namespace toolkit {
 class Element;
 namespace detail {
 // Elements whose paint record got a mark since the last frame.
 extern thread_local std::vector<Element*> paint_candidates;
+
+// The window's view of an element's private state.
+struct ElementAccess {
+    static PaintNode& paint_node(Element& e) { return e.paint_node_; }
+    static bool& painted(Element& e) { return e.painted_; }
+    static Rect& painted_bounds(Element& e) { return e.painted_bounds_; }
+    static const Property<int>& children_revision(const Element& e) { return e.children_revision_; }
+    static void set_host(Element& root, TreeHost* host) { root.set_host(host); }
+};
 }  // namespace detail
 }  // namespace toolkit

@@ -198,3 +198,93 @@ TEST_CASE("a conditional cell joins and leaves its parent's layout") {
     window.update();
     CHECK(b.y() == doctest::Approx(30));
 }
+
+TEST_CASE("every insertion, removal and reordering of cells moves the cells it affects") {
+    // Each cell sits in its own conditional, shown before and after the change.
+    struct Cell {
+        float size;
+        bool before, after;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Cell> cells;
+    } cases[] = {
+        {"a banner of the body's size moves from before it to after it", {{40, true, false}, {40, true, true}, {40, false, true}}},
+        {"a smaller banner moves from before the body to after it", {{30, true, false}, {40, true, true}, {30, false, true}}},
+        {"one cell comes in at the front as another leaves at the end",
+         {{40, false, true}, {40, true, true}, {40, true, true}, {40, true, false}}},
+        {"the first and the last of three swap",
+         {{20, true, false}, {40, false, true}, {20, true, true}, {40, true, false}, {20, false, true}}},
+        {"a cell leaves the middle as an equal one comes in at the end",
+         {{40, true, true}, {40, true, false}, {40, true, true}, {40, false, true}}},
+        {"unequal cells: one leaves the middle, a larger one comes in first",
+         {{50, false, true}, {10, true, true}, {30, true, false}, {20, true, true}}},
+    };
+    for (const Orientation o : {Orientation::vertical, Orientation::horizontal}) {
+        for (const auto& c : cases) {
+            const std::string name = c.name;
+            CAPTURE(name);
+            const bool vertical = o == Orientation::vertical;
+            CAPTURE(vertical);
+            HeadlessPlatform platform;
+            Window window;
+            BoxLayout& box = vertical ? static_cast<BoxLayout&>(window.add<Column>()) : window.add<Row>();
+            box.alignment = LayoutAlignment::start;
+            Property<bool> after{false};
+            std::vector<Element*> built(c.cells.size(), nullptr);
+            for (std::size_t i = 0; i < c.cells.size(); ++i) {
+                const Cell cell = c.cells[i];
+                auto& place = box.add<Conditional>([&built, i, cell, vertical](Element& p) {
+                    auto& e = p.add<Element>();
+                    if (vertical)
+                        e.fixed_height(cell.size);
+                    else
+                        e.fixed_width(cell.size);
+                    built[i] = &e;
+                });
+                place.condition = [&after, cell] { return after() ? cell.after : cell.before; };
+            }
+            window.set_size({300, 300});
+            auto check = [&](bool later) {
+                float pos = 0;
+                for (std::size_t i = 0; i < c.cells.size(); ++i) {
+                    if (!(later ? c.cells[i].after : c.cells[i].before)) continue;
+                    CAPTURE(i);
+                    REQUIRE(built[i]);
+                    const Rect r = built[i]->geometry();
+                    const Rect expected = vertical ? Rect{0, pos, 300, c.cells[i].size} : Rect{pos, 0, c.cells[i].size, 300};
+                    CHECK(r.x == doctest::Approx(expected.x));
+                    CHECK(r.y == doctest::Approx(expected.y));
+                    CHECK(r.width == doctest::Approx(expected.width));
+                    CHECK(r.height == doctest::Approx(expected.height));
+                    pos += c.cells[i].size;
+                }
+            };
+            window.update();
+            check(false);
+            after = true;
+            window.update();
+            check(true);
+        }
+    }
+}
+
+TEST_CASE("cells removed and added by code move the cells after them") {
+    HeadlessPlatform platform;
+    Window window;
+    auto& col = window.add<Column>();
+    col.alignment = LayoutAlignment::start;
+    auto& a = col.add<Element>();
+    a.fixed_height(40);
+    auto& b = col.add<Element>();
+    b.fixed_height(40);
+    window.set_size({100, 200});
+    window.update();
+    CHECK(b.y() == doctest::Approx(40));
+    col.remove_child(a);
+    auto& c = col.add<Element>();
+    c.fixed_height(40);
+    window.update();
+    CHECK(b.y() == doctest::Approx(0));
+    CHECK(c.y() == doctest::Approx(40));
+}

@@ -199,3 +199,20 @@ TEST_CASE_FIXTURE(Fixture, "tree walks in order and in reverse, and text labels 
     CHECK(a.accessible_label() == "changed");
     CHECK_FALSE(a.accessible_action(AccessibleAction::expand));  // unsupported: nothing happens
 }
+
+TEST_CASE_FIXTURE(Fixture, "elements are found by test name, hidden ones and dynamic instances included") {
+    auto& hidden = window.add<Element>();
+    hidden.test_name = "hidden";
+    hidden.visible = false;
+    auto& inner = hidden.add<Text>();
+    inner.test_name = "inner";
+    auto& place = window.add<Conditional>([](Element& p) { p.add<Element>().test_name = "built"; });
+    CHECK(find_by_test_name(window, "hidden") == &hidden);
+    CHECK(find_by_test_name(window, "inner") == &inner);
+    CHECK(find_by_test_name(window, "built") == nullptr);
+    place.condition = true;  // the walk brings the place up to date first
+    Element* built = find_by_test_name(window, "built");
+    REQUIRE(built);
+    CHECK(built->parent() == &place);
+    CHECK(find_by_test_name(window, "missing") == nullptr);
+}
