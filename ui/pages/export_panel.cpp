@@ -44,11 +44,13 @@ ExportPanel::ExportPanel() {
     auto& l = add<SectionLabel>();
     l.text = [&tr] { return tr("library.export"); };
     l.horizontal_stretch = 1;
+    l.test_name = "library.export.label";
     label_ = &l;
     for (std::size_t i = 0; i < FORMATS.size(); ++i) {
         auto& chip = add<ExportChip>();
         chip.text = std::string(FORMATS[i].text);
         chip.horizontal_stretch = 0;
+        chip.test_name = std::string("library.export.") + FORMATS[i].id;
         chip.clicked = [this, id = std::string(FORMATS[i].id)] { export_palette(id); };
         chips_[i] = &chip;
     }

@@ -3,6 +3,7 @@
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "ui/globals.hpp"
+#include "ui/main_window.hpp"
 #include "ui/pages/export_panel.hpp"
 #include "ui/pages/swatch_grid.hpp"
 #include "ui/section_label.hpp"
@@ -35,7 +36,7 @@ ClearButton::ClearButton() {
     touch_ = &touch;
 }
 
-LibraryHeading::LibraryHeading() {
+LibraryHeading::LibraryHeading(const std::string& name) {
     Theme& theme = globals().theme;
     Tr& tr = globals().tr;
     spacing = 6;
@@ -48,11 +49,14 @@ LibraryHeading::LibraryHeading() {
         return &l;
     };
     heading_ = label();
+    heading_->test_name = name + ".heading";
     heading_->text = [this] { return title(); };
     count_ = label();
+    count_->test_name = name + ".count";
     count_->text = [this] { return std::to_string(count()); };
     count_->color = [&theme] { return theme.faint(); };
     hovered_ = label();
+    hovered_->test_name = name + ".hovered";
     hovered_->text = [this] { return hovered_text(); };
     hovered_->font_family = [&theme] { return theme.mono_font(); };
     hovered_->font_weight = 400;
@@ -61,6 +65,7 @@ LibraryHeading::LibraryHeading() {
 
     auto& place = add<toolkit::Conditional>([this, &tr](toolkit::Element& p) {
         auto& button = p.add<ClearButton>();
+        button.test_name = "library.clear";
         button.text = [&tr] { return tr("library.clear"); };
         button.clicked = [this] { clear(); };
     });
@@ -74,7 +79,7 @@ LibraryPage::LibraryPage() : PageScroll(10) {
     Theme& theme = globals().theme;
     Tr& tr = globals().tr;
 
-    auto& hh = add_item<LibraryHeading>();
+    auto& hh = add_item<LibraryHeading>("library.history");
     hh.title = [&tr] { return tr("library.history"); };
     hh.count = [this] { return int(rows_of(history_items())); };
     hh.hovered_text = [this] { return history_hovered(); };
@@ -82,7 +87,7 @@ LibraryPage::LibraryPage() : PageScroll(10) {
     hh.clear = [this] { clear_history(); };
     history_heading_ = &hh;
 
-    auto& hg = add_item<SwatchGrid>();
+    auto& hg = add_item<SwatchGrid>("library.history");
     hg.model = [this] { return history_items(); };
     hg.current = [this] { return hex_text(); };
     hg.empty_text = [&tr] { return tr("library.empty_history"); };
@@ -94,13 +99,13 @@ LibraryPage::LibraryPage() : PageScroll(10) {
     spacer_ = &add_item<toolkit::Element>();
     spacer_->fixed_height(8);
 
-    auto& fh = add_item<LibraryHeading>();
+    auto& fh = add_item<LibraryHeading>("library.favorites");
     fh.title = [&tr] { return tr("library.favorites"); };
     fh.count = [this] { return int(rows_of(favorite_items())); };
     fh.hovered_text = [this] { return favorite_hovered(); };
     favorites_heading_ = &fh;
 
-    auto& fg = add_item<SwatchGrid>();
+    auto& fg = add_item<SwatchGrid>("library.favorites");
     fg.model = [this] { return favorite_items(); };
     fg.current = [this] { return hex_text(); };
     fg.empty_text = [&tr] { return tr("library.empty_favorites"); };
@@ -111,12 +116,14 @@ LibraryPage::LibraryPage() : PageScroll(10) {
 
     auto& panel = add_item<toolkit::Conditional>([this](toolkit::Element& place) {
         auto& p = place.add<ExportPanel>();
+        p.test_name = "library.export";
         p.export_palette = [this](std::string id) { export_palette(std::move(id)); };
     });
     panel.condition = [this] { return rows_of(favorite_items()) > 0; };
     panel_place_ = &panel;
 
     auto& hint = add_item<toolkit::Text>();
+    hint.test_name = "library.hint";
     hint.text = [&tr] { return tr("library.remove_hint"); };
     hint.font_size = 11;
     hint.font_weight = 400;
@@ -127,6 +134,22 @@ LibraryPage::LibraryPage() : PageScroll(10) {
 LibraryPage::~LibraryPage() {
     // The grids are linked to this page's hovered texts: they go first.
     clear_children();
+}
+
+toolkit::widgets::ScrollView& make_library_page(toolkit::Element& place, MainWindow& w) {
+    auto& page = place.add<LibraryPage>();
+    page.history_items = [&w] { return w.history_items(); };
+    page.favorite_items = [&w] { return w.favorite_items(); };
+    page.hex_text = [&w] { return w.hex_text(); };
+    page.history_hovered.link(w.history_hovered);
+    page.favorite_hovered.link(w.favorite_hovered);
+    // The core may install or replace its handlers at any time: look them up on each call.
+    page.set_color = [&w](std::string label) { w.set_color(std::move(label)); };
+    page.remove_history = [&w](std::string label) { w.remove_history(std::move(label)); };
+    page.remove_favorite = [&w](std::string label) { w.remove_favorite(std::move(label)); };
+    page.clear_history = [&w] { w.clear_history(); };
+    page.export_palette = [&w](std::string id) { w.export_palette(std::move(id)); };
+    return page;
 }
 
 ExportPanel* LibraryPage::export_panel() const { return first_instance<ExportPanel>(*panel_place_); }

@@ -16,10 +16,14 @@
 namespace toolkit {
 class Conditional;
 class TouchArea;
+namespace widgets {
+class ScrollView;
+}
 }  // namespace toolkit
 
 namespace ui {
 
+class MainWindow;
 class SectionLabel;
 class SwatchGrid;
 class ExportPanel;
@@ -39,7 +43,8 @@ private:
 // `clearable`, the ClearButton.
 class LibraryHeading : public toolkit::Row {
 public:
-    LibraryHeading();
+    // `name` prefixes the test names: <name>.heading, .count, .hovered.
+    explicit LibraryHeading(const std::string& name);
 
     Property<std::string> title;
     Property<int> count{0};
@@ -95,5 +100,10 @@ private:
     toolkit::Conditional* panel_place_ = nullptr;
     toolkit::Text* hint_ = nullptr;
 };
+
+// The window's Library tab: builds the page into `place`, binds its inputs to the
+// window's properties, links the hovered texts (the window's value first) and
+// forwards every callback to the window's callback of the same name.
+toolkit::widgets::ScrollView& make_library_page(toolkit::Element& place, MainWindow& window);
 
 }  // namespace ui

@@ -43,11 +43,13 @@ toolkit::Rect SwatchGridLayout::cell_rect(std::size_t index) const {
     return {float(double(index % c) * pitch), float(double(index / c) * pitch), cell, cell};
 }
 
-SwatchGrid::SwatchGrid() {
+SwatchGrid::SwatchGrid(std::string name) : name_(std::move(name)) {
+    test_name = name_ + ".grid";
     layout = [this] { return swatch_grid_layout(width(), row_count()); };
 
     auto& placeholder = add<toolkit::Conditional>([this](toolkit::Element& place) {
         auto& card = place.add<SwatchPlaceholder>();
+        card.test_name = name_ + ".placeholder";
         card.text = [this] { return empty_text(); };
     });
     placeholder.condition = [this] { return row_count() == 0; };
@@ -55,7 +57,8 @@ SwatchGrid::SwatchGrid() {
 
     auto& cells = add<toolkit::Repeater<ColorItem>>(
         [this](toolkit::Element& place, const toolkit::RepeatedItem<ColorItem>& item) {
-            place.add<SwatchItem>(*this, item);
+            // Instances stay by index, so a cell keeps its number.
+            place.add<SwatchItem>(*this, item).test_name = name_ + ".cell." + std::to_string(item.index());
         },
         toolkit::RepeatPolicy::keep_by_index);
     cells.model = [this] { return model(); };

@@ -40,7 +40,8 @@ class SwatchPlaceholder;
 
 class SwatchGrid : public toolkit::Element {
 public:
-    SwatchGrid();
+    // `name` prefixes the test names: <name>.grid, <name>.cell.I, <name>.placeholder.
+    explicit SwatchGrid(std::string name = "swatches");
     ~SwatchGrid() override;
 
     Property<toolkit::ModelPtr<ColorItem>> model;
@@ -61,6 +62,7 @@ public:
     toolkit::LayoutInfo implicit_layout_info(toolkit::Orientation o) const override;
 
 private:
+    std::string name_;
     toolkit::Conditional* placeholder_place_ = nullptr;
     toolkit::Repeater<ColorItem>* cells_ = nullptr;
 };
