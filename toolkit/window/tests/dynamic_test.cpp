@@ -107,7 +107,7 @@ TEST_CASE_FIXTURE(Fixture, "a repeater reports each instance it drops while the 
             CHECK(log == std::vector<std::string>{"drop b c", "-b"});  // kept instances take their rows first
         log.clear();
         window.root().remove_child(rep);  // the repeater itself going is no drop
-        CHECK(log == std::vector<std::string>{"-" + std::string(policy == RepeatPolicy::rebuild ? "x" : "a")});
+        CHECK(log == std::vector<std::string>{policy == RepeatPolicy::rebuild ? "-x" : "-a"});
     }
 }
 

@@ -530,7 +530,7 @@ TEST_CASE("export panel: chips right-aligned and in order, the label stretching,
     for (std::size_t i = 0; i < 4; ++i) {
         f.clear_log();
         f.click(panel.chip(i));
-        CHECK(f.log == Strings{"export_palette(" + std::string(ids[i]) + ")"});
+        CHECK(f.log == Strings{library_test::wrapped("export_palette(", ids[i], ")")});
     }
 }
 

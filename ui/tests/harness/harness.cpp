@@ -134,7 +134,7 @@ void Harness::write_state() {
     std::vector<std::string> keys{shadeloom::lookup_text(langs, "settings.hotkey_none")};
     for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (int f = 1; f <= 12; ++f) keys.push_back("F" + std::to_string(f));
+    for (int f = 1; f <= 12; ++f) keys.push_back(std::string("F").append(std::to_string(f)));
     w.hotkey_keys = make_model(std::move(keys));
     auto label = [&langs](std::string_view id) -> std::string {
         if (id == "int" || id == "float" || id == "custom") return shadeloom::lookup_text(langs, "format." + std::string(id));
