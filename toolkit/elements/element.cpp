@@ -113,22 +113,28 @@ void Element::fixed_height(float h) {
     max_height = h;
 }
 
-Size Element::parent_size() const {
+// One side at a time: a width that read the parent's height too would tie the two
+// axes together, and a height-for-width child inside would then loop.
+float Element::parent_width() const {
     const Element* p = layout_parent();
-    return p ? Size{p->width(), p->height()} : Size{};
+    return p ? p->width() : 0.0f;
+}
+float Element::parent_height() const {
+    const Element* p = layout_parent();
+    return p ? p->height() : 0.0f;
 }
 
 void Element::fill(Insets m) {
     x = m.left;
     y = m.top;
-    width = [this, m] { return std::max(0.0f, parent_size().width - m.left - m.right); };
-    height = [this, m] { return std::max(0.0f, parent_size().height - m.top - m.bottom); };
+    width = [this, m] { return std::max(0.0f, parent_width() - m.left - m.right); };
+    height = [this, m] { return std::max(0.0f, parent_height() - m.top - m.bottom); };
 }
 
 void Element::center() {
     // The size stays as it is; natural sizes and bindings keep working.
-    x = [this] { return (parent_size().width - width()) / 2; };
-    y = [this] { return (parent_size().height - height()) / 2; };
+    x = [this] { return (parent_width() - width()) / 2; };
+    y = [this] { return (parent_height() - height()) / 2; };
 }
 
 void Element::anchor(Edge edge, float thickness, float margin) {
@@ -143,13 +149,13 @@ void Element::anchor_to(Edge edge, std::function<float()> thickness, float margi
     Property<float>& across_pos = across_x ? x : y;
     Property<float>& across_size = across_x ? width : height;
     along_pos = 0;
-    along_size = [this, across_x] { return across_x ? parent_size().height : parent_size().width; };
+    along_size = [this, across_x] { return across_x ? parent_height() : parent_width(); };
     across_size = [t] { return (*t)(); };
     if (edge == Edge::left || edge == Edge::top) {
         across_pos = margin;
     } else {
         across_pos = [this, t, across_x, margin] {
-            return (across_x ? parent_size().width : parent_size().height) - margin - (*t)();
+            return (across_x ? parent_width() : parent_height()) - margin - (*t)();
         };
     }
 }

@@ -282,7 +282,8 @@ private:
     void adopt(std::unique_ptr<Element> child);
     void register_extent(const void* start, std::size_t size);
     void anchor_to(Edge edge, std::function<float()> thickness, float margin);
-    Size parent_size() const;
+    float parent_width() const;
+    float parent_height() const;
     float default_geometry(int which) const;
     // Sets the window of this subtree (the window does for its root).
     void set_host(TreeHost* h);

@@ -191,7 +191,8 @@ void Window::set_physical_size(int width_px, int height_px) {
 }
 
 void Window::show() {
-    end_pointer();
+    // Showing a shown window changes nothing the pointer does.
+    if (!visible()) end_pointer();
     backend_->set_title(title());
     backend_->set_always_on_top(always_on_top());
     backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
