@@ -38,7 +38,7 @@ std::vector<std::string> hotkey_key_texts(const std::string& none) {
     std::vector<std::string> keys{none};
     for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (int i = 1; i <= 12; ++i) keys.push_back("F" + std::to_string(i));
+    for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) keys.emplace_back(f);
     return keys;
 }
 
