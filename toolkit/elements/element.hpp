@@ -195,6 +195,8 @@ public:
     // The left release that ends the capture; `inside` when it is over the element.
     // The default delivers it to handle_pointer.
     virtual void capture_ended(const PointerEvent& local, bool inside);
+    // The capture ended without a release (hidden, minimised, taken away): no click.
+    virtual void capture_cancelled() {}
     virtual void set_hovered(bool) {}
     virtual CursorShape cursor() const { return CursorShape::arrow; }
     // Scrollable elements take wheel events; scroll_by returns whether it scrolled.

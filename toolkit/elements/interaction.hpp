@@ -22,6 +22,7 @@ public:
     // A disabled area still covers what lies below it, but shows no hover and reports nothing.
     bool accepts_pointer() const override { return true; }
     EventResult handle_pointer(const PointerEvent& local) override;
+    void capture_cancelled() override { pressed = false; }
     void capture_started() override;
     void capture_ended(const PointerEvent& local, bool inside) override;
     void set_hovered(bool h) override { has_hover = h && enabled(); }

@@ -46,6 +46,9 @@ public:
     virtual void handle_activation(bool active) = 0;
     // A frame tick while animations run (after request_frame).
     virtual void handle_frame() = 0;
+    // The pointer no longer reaches the window (the capture was taken away, the system
+    // minimised it): hover ends and a press is cancelled without a click.
+    virtual void handle_pointer_lost() {}
     // Paints what changed into `target` (physical size, resized by the window as
     // needed) and returns the device rectangle to present (empty: nothing).
     virtual IntRect render(PixelBuffer& target) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "toolkit/core/animation.hpp"
 #include "toolkit/elements/canvas_painter.hpp"
@@ -192,6 +193,7 @@ void Window::set_physical_size(int width_px, int height_px) {
 }
 
 void Window::show() {
+    end_pointer();
     backend_->set_title(title());
     backend_->set_always_on_top(always_on_top());
     backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
@@ -207,7 +209,15 @@ void Window::show() {
     update();
 }
 
+void Window::end_pointer() {
+    pointer_.reset();
+    if (Element* held = std::exchange(capture_, nullptr)) held->capture_cancelled();
+    set_hover(nullptr);
+    backend_->set_cursor(CursorShape::arrow);
+}
+
 void Window::hide() {
+    end_pointer();
     visible = false;
     backend_->set_visible(false);
 }

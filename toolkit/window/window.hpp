@@ -82,8 +82,14 @@ public:
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
     void set_position(PhysicalPoint p) { backend_->set_position(p); }
-    void minimize() { backend_->minimize(); }
-    void restore() { backend_->restore(); }
+    void minimize() {
+        end_pointer();
+        backend_->minimize();
+    }
+    void restore() {
+        end_pointer();
+        backend_->restore();
+    }
     void bring_to_front() { backend_->bring_to_front(); }
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
@@ -130,6 +136,9 @@ private:
     CloseResponse handle_close_request() override;
     void handle_activation(bool active) override;
     void handle_frame() override;
+    void handle_pointer_lost() override { end_pointer(); }
+    // Hover, press and capture end; nothing is hovered until the pointer moves again.
+    void end_pointer();
     void paint_area(Painter& p, Rect area);
 
     template <class F>

@@ -14,6 +14,7 @@
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/render/tests/golden.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
 #include "ui/globals.hpp"
 #include "ui/icon.hpp"
@@ -634,4 +635,53 @@ TEST_CASE("accessibility of the frame") {
     }
     CHECK(h.log().empty());
     CHECK_FALSE(h.window().settings_open());
+}
+
+TEST_CASE("title bar hover ends with a hide, a minimise or a capture loss") {
+    harness::Harness h;
+    h.react("close-window");
+    h.react("minimize-window");
+    MainWindow& w = h.window();
+    auto& close = body(h, "title.close");
+    SUBCASE("closed while hovered, shown again") {
+        h.click("title.close");
+        CHECK_FALSE(toolkit_window(w).visible());
+        main_window_show(w);
+        h.advance(200ms);
+        CHECK(close.background() == Color::transparent());
+    }
+    SUBCASE("minimised through the button, restored") {
+        h.click("title.minimize");
+        CHECK(h.backend().minimized());
+        toolkit_window(w).restore();
+        h.advance(200ms);
+        CHECK(body(h, "title.minimize").background() == Color::transparent());
+    }
+    SUBCASE("capture lost during a press") {
+        h.clear_log();
+        h.press("title.close");
+        h.backend().capture_lost();
+        h.advance(200ms);
+        CHECK(h.log().empty());
+        CHECK(close.background() == Color::transparent());
+    }
+}
+
+TEST_CASE("golden frames: empty frame, settings open, outline") {
+    for (float scale : {1.0f, 2.0f})
+        for (bool dark : {false, true}) {
+            CAPTURE(scale);
+            CAPTURE(dark);
+            harness::Harness h({.fonts = true, .scale = scale});
+            h.set_dark(dark);
+            const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
+            h.advance(300ms);
+            golden::check("main_window_frame_" + suffix, h.render());
+            h.click("title.gear");
+            h.leave();
+            h.advance(300ms);
+            golden::check("main_window_settings_" + suffix, h.render());
+            h.write([&] { h.window().before_windows_11 = true; });
+            golden::check("main_window_outline_" + suffix, h.render());
+        }
 }

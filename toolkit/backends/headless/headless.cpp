@@ -99,6 +99,17 @@ void HeadlessWindowBackend::wheel(float x, float y, float dx, float dy) {
     dispatched();
 }
 
+void HeadlessWindowBackend::capture_lost() {
+    host_.handle_pointer_lost();
+    dispatched();
+}
+
+void HeadlessWindowBackend::system_minimize() {
+    minimized_ = true;
+    host_.handle_pointer_lost();
+    dispatched();
+}
+
 void HeadlessWindowBackend::pointer_leave() {
     PointerEvent e;
     e.kind = PointerEvent::Kind::leave;

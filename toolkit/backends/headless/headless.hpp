@@ -81,6 +81,10 @@ public:
     void native_scale(float scale);
     // The user asks to close; returns the window's answer (hides on hide_window).
     CloseResponse request_close();
+    // The capture is taken away (Alt+Tab during a press), or the system minimises the window.
+    void capture_lost();
+    void system_minimize();
+    bool minimized() const { return minimized_; }
     void activate(bool active);
 
 private:

@@ -426,7 +426,10 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
     }
     case WM_SIZE:
-        if (wparam != SIZE_MINIMIZED) client_resized();
+        if (wparam == SIZE_MINIMIZED)
+            host.handle_pointer_lost();  // the taskbar or the system menu minimised it
+        else
+            client_resized();
         break;
     case WM_DPICHANGED: {
         dpi = std::max<UINT>(LOWORD(wparam), 1);
@@ -486,7 +489,11 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_CAPTURECHANGED:
         // Someone else took the capture (a menu, a drag loop): the held buttons are gone.
-        if (reinterpret_cast<HWND>(lparam) != hwnd) buttons_held = 0;
+        // Our own release clears the held buttons first, so this is a loss, not a click.
+        if (reinterpret_cast<HWND>(lparam) != hwnd && buttons_held != 0) {
+            buttons_held = 0;
+            host.handle_pointer_lost();
+        }
         break;
     case WM_MOUSEWHEEL:
     case WM_MOUSEHWHEEL: {

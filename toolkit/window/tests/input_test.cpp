@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -220,4 +221,44 @@ TEST_CASE_FIXTURE(Fixture, "a covering page takes the wheel; the popup layer tak
     area(window.popup_layer(), "popup", {50, 50, 100, 100});
     native.click(75, 75);
     CHECK(log == std::vector<std::string>{"popup press left", "popup release left", "popup clicked"});
+}
+
+TEST_CASE_FIXTURE(Fixture, "hover and press end when the pointer no longer reaches the window") {
+    auto& a = area(window.root(), "a", {10, 10, 100, 100});
+    a.mouse_cursor = CursorShape::pointing_hand;
+    window.show();
+    struct Step {
+        const char* what;
+        void (*lose)(Fixture&);
+    };
+    const Step steps[] = {
+        {"hide and show", [](Fixture& f) { f.window.hide(); f.window.show(); }},
+        {"minimise and restore", [](Fixture& f) { f.window.minimize(); f.window.restore(); }},
+        {"system minimise", [](Fixture& f) { f.native.system_minimize(); f.window.restore(); }},
+        {"capture lost", [](Fixture& f) { f.native.capture_lost(); }},
+    };
+    for (const Step& s : steps) {
+        CAPTURE(s.what);
+        for (bool pressing : {false, true}) {
+            CAPTURE(pressing);
+            log.clear();
+            native.pointer_move(50, 50);
+            if (pressing) native.pointer_press(50, 50);
+            REQUIRE(a.has_hover());
+            CHECK(a.pressed() == pressing);
+            s.lose(*this);
+            window.update();
+            CHECK_FALSE(a.has_hover());
+            CHECK_FALSE(a.pressed());
+            CHECK(window.hovered() == nullptr);
+            CHECK(native.cursor() == CursorShape::arrow);
+            native.pointer_release(50, 50);  // a late release clicks nothing
+            CHECK(std::find(log.begin(), log.end(), "a clicked") == log.end());
+            // The next press and release work as usual.
+            native.pointer_move(60, 60);
+            native.click(60, 60);
+            CHECK(std::find(log.begin(), log.end(), "a clicked") != log.end());
+            native.pointer_leave();
+        }
+    }
 }

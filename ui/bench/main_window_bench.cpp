@@ -1,0 +1,50 @@
+// The main window with the stand-in's state: creation with its globals, the first
+// layout at 400 x 720 and full frames at scale 1 and 2. Prints medians of 30 runs.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+#include "toolkit/backends/headless/headless.hpp"
+#include "toolkit/elements/dynamic.hpp"
+#include "toolkit/render/pixel_buffer.hpp"
+#include "ui/main_window.hpp"
+#include "ui/tests/harness/harness.hpp"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+}  // namespace
+
+int main() {
+    std::vector<double> create, layout, frame1, frame2;
+    for (int run = 0; run < 30; ++run) {
+        for (float scale : {1.0f, 2.0f}) {
+            auto start = Clock::now();
+            harness::Harness h({.fonts = true, .scale = scale, .size = {380, 600}, .show = false});
+            if (scale == 1) create.push_back(ms_since(start));
+            toolkit::Window& w = h.toolkit_window();
+            start = Clock::now();
+            w.set_size({400, 720});
+            toolkit::update_dynamic_places();
+            (void)h.window().preferred_height();
+            (void)h.get("page").height();
+            if (scale == 1) layout.push_back(ms_since(start));
+            toolkit::PixelBuffer pixels;
+            start = Clock::now();
+            w.damage_all();
+            w.render(pixels);
+            (scale == 1 ? frame1 : frame2).push_back(ms_since(start));
+        }
+    }
+    std::printf("ui/main-window: create %.2f ms, layout %.2f ms, frame1 %.2f ms, frame2 %.2f ms\n", median(create),
+                median(layout), median(frame1), median(frame2));
+    return 0;
+}
