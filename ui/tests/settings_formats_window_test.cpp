@@ -18,6 +18,7 @@
 #include "toolkit/elements/text_service.hpp"
 #include "toolkit/render/tests/golden.hpp"
 #include "toolkit/widgets/line_edit.hpp"
+#include "toolkit/widgets/popup.hpp"
 #include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
 #include "toolkit/window/window.hpp"
@@ -55,6 +56,10 @@ struct Page {
     // Scrolls the page so `name` sits 200 px below the window's top.
     void show(std::string_view name) {
         scroll().viewport().scroll_y = std::max(0.0f, scroll().viewport().scroll_y() + h.rect(name).y - 200);
+        h.advance(1ms);
+    }
+    void to_end() {
+        scroll().viewport().scroll_y = h.rect("settings.sections").height - scroll().viewport().height();
         h.advance(1ms);
     }
     LineEdit& edit() { return dynamic_cast<LineEdit&>(h.get("settings.custom_template")); }
@@ -360,4 +365,223 @@ TEST_CASE("closing the page takes the focus from the field; reopening does not g
     CHECK_FALSE(p.edit().has_focus());
     CHECK(p.edit().text() == "{r}");
     CHECK(p.edit().input().cursor_position() == 0);
+}
+
+TEST_CASE("action buttons: state fills per theme after 100 ms, pressed winning; clicks with no prompt") {
+    Page p;
+    p.show("data.open_data");
+    for (bool dark : {false, true}) {
+        CAPTURE(dark);
+        p.h.set_dark(dark);
+        p.h.advance(200ms);
+        ui::ActionButton& b = p.button("data.open_languages");
+        CHECK(b.background() == Color::from_rgb(dark ? 0x202125 : 0xF0F1F3));
+        p.h.move_to("data.open_languages");
+        p.h.advance(50ms);
+        CHECK(b.background() != Color::from_rgb(dark ? 0x202125 : 0xF0F1F3));  // on its way
+        p.h.advance(60ms);
+        CHECK(b.background() == Color::from_rgb(dark ? 0x2A2C31 : 0xE4E5E9));
+        p.h.press("data.open_languages");
+        p.h.advance(110ms);
+        CHECK(b.background() == Color::from_rgba(dark ? 0xFFFFFF12 : 0x0000000F));
+        p.h.release("data.open_languages");
+        p.h.leave();
+        p.h.advance(110ms);
+        CHECK(b.background() == Color::from_rgb(dark ? 0x202125 : 0xF0F1F3));
+        // The reset button's icon and label are danger; the folder buttons' text.
+        ui::ActionButton& reset = p.button("data.reset");
+        CHECK(reset.color() == Color::from_rgb(dark ? 0xF87171 : 0xDC2626));
+        CHECK(reset.label_text().color() == reset.color());
+        CHECK(b.label_text().color() == p.theme().text());
+    }
+    p.h.set_dark(false);
+    p.h.reactions.erase("reset-settings");
+    p.h.clear_log();
+    p.h.click("data.open_data");
+    p.h.click("data.open_languages");
+    p.h.click("data.reset");
+    p.h.advance(1ms);
+    CHECK(p.h.names() == std::vector<std::string>{"open-folder", "open-folder", "reset-settings"});
+    CHECK(p.h.log()[0].args == std::vector<std::string>{"data"});
+    CHECK(p.h.log()[1].args == std::vector<std::string>{"languages"});
+    CHECK_FALSE(toolkit::widgets::PopupLayer::of(p.h.window().settings_page()).any_open());
+}
+
+TEST_CASE("the reset: no echo, every control at its default after its animation, the toast over the page") {
+    Page p;
+    ui::MainWindow& w = p.h.window();
+    // Move a few settings away from their defaults by user clicks.
+    p.show("settings.hex_upper");
+    p.h.click("settings.hex_upper");
+    p.h.click("format.hsv");
+    p.h.click("settings.custom_template");
+    p.h.type("{r}");
+    p.show("settings.history_size");
+    p.h.click(toolkit::Point{p.h.rect("settings.history_size").x + 130, p.h.centre("settings.history_size").y});
+    p.h.advance(300ms);
+    REQUIRE(w.history_size_index() == 2);
+    REQUIRE_FALSE(w.hex_upper());
+    p.h.clear_log();
+    p.h.click("data.reset");
+    p.h.advance(400ms);
+    CHECK(p.h.names() == std::vector<std::string>{"reset-settings"});
+    CHECK(w.hex_upper());
+    CHECK(w.custom_template() == shadeloom::default_settings().format.custom);
+    CHECK(w.history_size_index() == 1);
+    CHECK(dynamic_cast<ui::ToggleSwitch&>(p.h.get("settings.hex_upper")).is_on());
+    CHECK(dynamic_cast<ui::SegmentedControl&>(p.h.get("settings.history_size")).current_index() == 1);
+    CHECK(p.edit().text() == w.custom_template());
+    for (const auto& option : w.format_options()->rows()) {
+        const auto& shown = shadeloom::default_settings().format.visible;
+        CHECK(option.is_visible == (std::find(shown.begin(), shown.end(), option.id) != shown.end()));
+        CHECK(p.row(option.id).is_visible() == option.is_visible);
+    }
+    CHECK(w.toast_visible());
+    CHECK(w.toast_text() == p.tr("toast.settings_reset"));
+    CHECK(w.settings_open());
+}
+
+TEST_CASE("the link row and the credit: colours, clicks, and the shading inside the card's corners") {
+    Page p;
+    ui::MainWindow& w = p.h.window();
+    p.to_end();
+    auto& link = dynamic_cast<toolkit::Rectangle&>(p.h.get("about.link_row"));
+    auto& arrow = dynamic_cast<ui::Icon&>(p.h.get("about.arrow"));
+    CHECK(link.corner_radii() == toolkit::CornerRadii(0, 0, 11, 11));
+    CHECK(arrow.icon_color() == p.theme().muted());
+    const toolkit::PixelBuffer rest = p.h.render();
+    p.h.move_to("about.link");
+    CHECK(arrow.icon_color() == p.theme().text());  // at once
+    p.h.advance(110ms);
+    CHECK(link.background() == Color::from_rgba(0x00000008));
+    p.h.press("about.link");
+    p.h.advance(110ms);
+    CHECK(link.background() == Color::from_rgba(0x0000000F));
+    // Nothing outside the card's rounded outline changes with the shading.
+    const toolkit::PixelBuffer pressed = p.h.render();
+    const toolkit::Rect card = p.h.rect("settings.about");
+    int outside = 0, on_straight_border = 0, inside = 0;
+    for (int y = int(card.y + card.height - 14); y < int(card.y + card.height + 3); ++y)
+        for (int x = int(card.x - 3); x < int(card.x + card.width + 3); ++x) {
+            if (rest.raw(x, y) == pressed.raw(x, y)) continue;
+            // Distance of the pixel's centre into the card from its outline (radius 12 corners).
+            const float px = float(x) + 0.5f, py = float(y) + 0.5f;
+            const float cx = std::clamp(px, card.x + 12, card.x + card.width - 12);
+            const float cy = std::min(py, card.y + card.height - 12);
+            const float d = 12 - std::hypot(px - cx, py - cy);
+            const bool straight = px == cx || py == cy;
+            if (d < 0) ++outside;
+            else if (d < 1 && straight) ++on_straight_border;  // the 1-px border stays as it is
+            else ++inside;
+        }
+    CHECK(outside == 0);
+    CHECK(on_straight_border == 0);
+    CHECK(inside > 0);
+    p.h.release("about.link");
+    p.h.advance(1ms);
+    p.h.click(p.h.centre("about.tile"));
+    p.h.advance(1ms);
+    REQUIRE(p.h.names() == std::vector<std::string>{"open-link", "open-link"});
+    CHECK(p.h.log()[0].args == std::vector<std::string>{std::string(ui::MAKER_URL)});
+    CHECK(p.h.log()[1].args == std::vector<std::string>{std::string(ui::MAKER_URL)});
+    p.h.leave();
+    p.h.advance(110ms);
+    CHECK(link.background() == Color::transparent());
+
+    // The credit: faint, muted under the pointer; only its own text is the target.
+    toolkit::Text& credit = p.text("about.credit_text");
+    toolkit::Text& notice = p.text("about.brand_notice");
+    CHECK(credit.color() == p.theme().faint());
+    p.h.move_to("about.brand_notice");
+    CHECK(notice.color() == p.theme().faint());
+    CHECK(credit.color() == p.theme().faint());
+    p.h.move_to("about.credit");
+    CHECK(credit.color() == p.theme().muted());
+    p.h.clear_log();
+    const toolkit::Rect c = p.h.rect("about.credit");
+    p.h.click(toolkit::Point{c.x - 2, c.y + c.height / 2});
+    p.h.click(toolkit::Point{c.x + c.width + 2, c.y + c.height / 2});
+    p.h.click(toolkit::Point{c.x + 4, c.y - 2});
+    p.h.click("about.brand_notice");
+    CHECK(p.h.log().empty());
+    p.h.click("about.credit");
+    REQUIRE(p.h.names() == std::vector<std::string>{"open-link"});
+    CHECK(p.h.log()[0].args == std::vector<std::string>{std::string(ui::TOOLKIT_URL)});
+    CHECK(ui::MAKER_URL.starts_with("https://"));
+    CHECK(ui::TOOLKIT_URL.starts_with("https://"));
+
+    // version is live.
+    p.h.write([&] { w.version = std::string("2.3.4"); });
+    CHECK(p.text("about.name").text() == "Shadeloom 2.3.4");
+}
+
+TEST_CASE("accessibility of the three cards and the footer; a language switch") {
+    Page p;
+    CHECK(p.h.accessibility_problems().empty());
+    CHECK(p.h.get("about.host").accessible_label() == ui::MAKER_HOST);
+    CHECK(p.h.get("about.credit_text").accessible_label() == ui::CREDIT_TEXT);
+    CHECK(p.h.get("about.icon").accessible_role() == toolkit::AccessibleRole::image);
+    CHECK(p.h.get("about.icon").accessible_label().empty());
+    for (const char* name : {"data.reset", "about.link_row", "format.hex", "about.link", "about.credit"})
+        CHECK(p.h.get(name).accessible_role() == toolkit::AccessibleRole::none);
+
+    LineEdit& edit = p.edit();
+    ui::MainWindow& w = p.h.window();
+    p.h.write([&] { w.custom_template = "é{r}"; });
+    CHECK(edit.accessible_role() == toolkit::AccessibleRole::text_input);
+    CHECK(edit.accessible_value() == "é{r}");
+    CHECK(edit.accessible_enabled());
+    CHECK_FALSE(edit.accessible_read_only());
+    CHECK(edit.supports(toolkit::AccessibleAction::set_selection));
+    CHECK(edit.accessible_action(toolkit::AccessibleAction::set_selection, {}, 1, 99));
+    CHECK(edit.input().anchor_position() == 2);  // inside é: the next boundary
+    CHECK(edit.input().cursor_position() == 5);  // past the end: the end
+    p.h.clear_log();
+    CHECK(edit.accessible_action(toolkit::AccessibleAction::set_value, "{g}"));
+    CHECK(p.templates() == std::vector<std::string>{"{g}"});
+
+    const std::string name = p.text("about.name").text(), host = p.text("about.host").text();
+    const std::string desc = p.text("about.description").text(), brand = p.text("about.brand").text();
+    const std::string blog = p.text("about.blog").text(), notice = p.text("about.brand_notice").text();
+    p.h.set_language("ko");
+    p.h.advance(1ms);
+    CHECK(p.text("about.name").text() == name);
+    CHECK(p.text("about.host").text() == host);
+    CHECK(p.text("about.credit_text").text() == ui::CREDIT_TEXT);
+    CHECK(p.text("about.description").text() != desc);
+    CHECK(p.text("about.brand").text() == p.tr("settings.brand"));
+    CHECK(p.text("about.blog").text() != blog);
+    CHECK(p.text("about.brand_notice").text() == std::string(ui::BRAND_PREFIX) + p.tr("settings.brand"));
+    (void)brand;
+    (void)notice;
+    CHECK(p.h.accessibility_problems().empty());
+}
+
+TEST_CASE("golden: the whole settings page, and its end in the 400 x 720 window") {
+    for (float scale : {1.0f, 2.0f}) {
+        for (bool dark : {false, true}) {
+            const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
+            Page p(scale);
+            p.h.set_dark(dark);
+            // Some formats unticked by the stand-in, one row hovered.
+            p.show("format.hsl");
+            p.h.click("format.hsl");
+            p.h.click("format.lab");
+            p.h.advance(300ms);
+            p.to_end();
+            p.h.leave();
+            p.h.advance(300ms);
+            golden::check("settings_end_" + suffix, p.h.render());
+
+            const float column = p.h.rect("settings.sections").height;
+            p.h.toolkit_window().set_size({400, std::ceil(88 + column)});
+            p.scroll().viewport().scroll_y = 0;
+            p.h.advance(16ms);
+            p.h.move_to("format.rgb");
+            p.h.advance(300ms);
+            golden::check("settings_page_" + suffix, p.h.render());
+        }
+    }
+    Page p;
+    p.h.set_dark(false);  // the widgets' scheme is the thread's: set it again
 }
