@@ -27,7 +27,11 @@ AboutCard::AboutCard() {
     header.spacing = 12;
     auto& image_cell = header.add<toolkit::Element>();
     image_cell.fixed_width(40);
+    // The image's own size is in device pixels (round(40 x scale)): the cell asks
+    // for 40 logical px whatever the scale, and takes the header's height.
     image_cell.min_height = 40;
+    image_cell.preferred_height = 40;
+    image_cell.max_height = toolkit::UNBOUNDED;
     auto& image = image_cell.add<toolkit::ImageView>();
     image.test_name = "about.icon";
     image.source = [this] { return icon_large(); };

@@ -41,6 +41,9 @@ ActionButton::ActionButton() {
     text.color = [this] { return color(); };
     text.fixed_height(HEIGHT);
     text.vertical_alignment = toolkit::VAlign::center;
+    // A label longer than an equal-half button (a long translation) ends in "…"
+    // rather than running over the button's edge.
+    text.elide = true;
 
     touch_ = &add<toolkit::TouchArea>();
     toolkit::TouchArea& touch = *touch_;

@@ -156,6 +156,12 @@ TEST_CASE("geometry of the three cards and the footer at W 380, 400 and 560") {
     }
 }
 
+TEST_CASE("at scale 2 the About header keeps its logical height") {
+    Page p(2);
+    CHECK(p.h.rect("about.header").height == 68);
+    CHECK(p.h.rect("about.icon").height == 40);
+}
+
 TEST_CASE("a long description grows the About header; a long reset label widens the button") {
     Page p(1, {380, 720});
     translate_with(p.h, {{"settings.about_desc", "A much longer description of the program that wraps over several lines in the card"},
