@@ -55,7 +55,8 @@ struct Page {
     toolkit::widgets::ScrollView& scroll() { return h.window().settings_page().scroll_view(); }
     // Scrolls the page so `name` sits 200 px below the window's top.
     void show(std::string_view name) {
-        scroll().viewport().scroll_y = std::max(0.0f, scroll().viewport().scroll_y() + h.rect(name).y - 200);
+        const float end = h.rect("settings.sections").height - scroll().viewport().height();
+        scroll().viewport().scroll_y = std::clamp(scroll().viewport().scroll_y() + h.rect(name).y - 200, 0.0f, end);
         h.advance(1ms);
     }
     void to_end() {

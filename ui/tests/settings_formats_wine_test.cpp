@@ -11,6 +11,7 @@
 #include <string>
 
 #include "color/color.hpp"
+#include "settings/settings.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
@@ -69,7 +70,8 @@ struct Scene {
     // Scrolls the page so `name` sits 200 px below the window's top.
     void show(std::string_view name) {
         auto& view = h->window().settings_page().scroll_view().viewport();
-        const float to = std::max(0.0f, view.scroll_y() + h->rect(name).y - 200);
+        const float end = h->rect("settings.sections").height - view.height();
+        const float to = std::clamp(view.scroll_y() + h->rect(name).y - 200, 0.0f, end);
         h->write([&view, to] { view.scroll_y = to; });
         pump_for(loop(), 50ms);
     }
@@ -117,7 +119,7 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.count("settings-changed") == 0);
     s.menu_pick(0);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 1; }));
-    CHECK(w.custom_template().empty());
+    CHECK(w.custom_template() == shadeloom::default_settings().format.custom);
     s.menu_pick(2);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 2; }));
     CHECK(w.custom_template() == "{r}\u00b7{g} \u00e9");
@@ -153,7 +155,7 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.h->log()[1].args.at(0) == "languages");
     CHECK(s.count("settings-changed") == 0);
     CHECK(w.toast_visible());
-    CHECK(w.custom_template().empty());
+    CHECK(w.custom_template() == shadeloom::default_settings().format.custom);
     pump_for(s.loop(), 300ms);
     s.shot("settings-reset-wine.png");
 
