@@ -119,7 +119,7 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.count("settings-changed") == 0);
     s.menu_pick(0);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 1; }));
-    CHECK(w.custom_template() == shadeloom::default_settings().format.custom);
+    CHECK(w.custom_template().empty());
     s.menu_pick(2);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 2; }));
     CHECK(w.custom_template() == "{r}\u00b7{g} \u00e9");
