@@ -14,7 +14,15 @@ namespace {
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 }  // namespace
 
-TextInput::TextInput() = default;
+TextInput::TextInput() {
+    // A write of `text` (the program's, not the user's) may leave the caret or the
+    // anchor past the new end or inside a character.
+    text_watch_ = on_change(text, [this] {
+        const int c = int(caret()), a = int(anchor());
+        if (c != cursor_position()) cursor_position = c;
+        if (a != anchor_position()) anchor_position = a;
+    });
+}
 
 FontSpec TextInput::font() const { return resolve_font(*this, font_family(), font_size(), font_weight()); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/core/clock.hpp"
+#include "toolkit/core/watch.hpp"
 #include "toolkit/elements/element.hpp"
 #include "toolkit/elements/painter.hpp"
 
@@ -26,7 +27,8 @@ public:
     Property<VAlign> vertical_alignment{VAlign::center};
     Property<bool> enabled{true};
     Property<bool> read_only{false};
-    // Caret and selection anchor, as byte offsets into `text`.
+    // Caret and selection anchor, as byte offsets into `text`; after a write of
+    // `text` both are moved to the new text (at or before its end, on a character boundary).
     Property<int> cursor_position{0};
     Property<int> anchor_position{0};
     // Output: the input holds keyboard focus.
@@ -74,6 +76,7 @@ private:
     float caret_x(std::size_t offset) const;
     void user_changed(std::string new_text, std::size_t caret);
 
+    Watch text_watch_;
     float scroll_ = 0;  // horizontal shift keeping the caret visible
     bool selecting_ = false;
     TimePoint last_press_{-1'000'000'000'000};

@@ -8,6 +8,9 @@
 #include "ui/icon.hpp"
 #include "ui/main_window.hpp"
 #include "ui/section_label.hpp"
+#include "ui/settings/about_section.hpp"
+#include "ui/settings/data_card.hpp"
+#include "ui/settings/formats_card.hpp"
 #include "ui/settings/general_card.hpp"
 #include "ui/settings/picker_card.hpp"
 #include "toolkit/window/window.hpp"
@@ -111,8 +114,14 @@ SettingsPage::SettingsPage(MainWindow& w) {
     about_ = &section("settings.about", "settings.about", false);
     general_->add_row<GeneralCard>().mirror(w);
     picker_->add_row<PickerCard>().mirror(w);
+    formats_->add_row<FormatsCard>().mirror(w);
+    data_->add_row<DataCard>().mirror(w);
+    about_->add_row<AboutCard>().mirror(w);
+    // The link row's shading stays inside the card's rounded border.
+    about_->clip = true;
     footer_ = &sections.add<toolkit::Column>();
     footer_->test_name = "settings.footer";
+    footer_->add<AboutFooter>().mirror(w);
 }
 
 }  // namespace ui

@@ -114,3 +114,37 @@ TEST_CASE_FIXTURE(Fixture, "accessibility: role, value and the set-value and set
     input.text = "x";
     CHECK(input.accessible_value() == "x");
 }
+
+TEST_CASE_FIXTURE(Fixture, "a write of text moves the caret and the anchor into the new text") {
+    struct Case {
+        const char* before;
+        int anchor, cursor;
+        const char* after;
+        int want_anchor, want_cursor;
+    };
+    const Case cases[] = {
+        {"{r}, {g}, {b}", 3, 13, "{r}", 3, 3},      // selection past the new end
+        {"{hex}", 5, 5, "", 0, 0},                  // cleared
+        {"abcdef", 1, 4, "é日x", 2, 5},             // inside a character: to the next boundary
+        {"ab", 1, 2, "abcdef", 1, 2},               // still inside: unchanged
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.after);
+        input.text = c.before;
+        run_change_watchers();
+        input.anchor_position = c.anchor;
+        input.cursor_position = c.cursor;
+        input.text = c.after;
+        run_change_watchers();
+        CHECK(input.anchor_position() == c.want_anchor);
+        CHECK(input.cursor_position() == c.want_cursor);
+    }
+    CHECK(edits == 0);
+    // Typing goes on at the clamped caret.
+    input.text = "{r}, {g}";
+    input.cursor_position = 8;
+    input.anchor_position = 8;
+    input.text = "{r}";
+    native.type("x");
+    CHECK(input.text() == "{r}x");
+}

@@ -16,6 +16,8 @@
 #include "toolkit/render/image.hpp"
 #include "toolkit/text/tests/test_fonts.hpp"
 #include "toolkit/widgets/combo_box.hpp"
+#include "toolkit/widgets/line_edit.hpp"
+#include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
 
@@ -158,26 +160,36 @@ void Harness::apply_language() {
 }
 
 void Harness::refresh_format_list() {
-    const shadeloom::Settings s = shadeloom::default_settings();
-    const Rgb colour = *shadeloom::parse_color(s.window.color);
+    const Rgb colour = *shadeloom::parse_color(shadeloom::default_settings().window.color);
     std::vector<ui::FormatOption> options;
     for (std::string_view id : shadeloom::FORMAT_ORDER) {
-        const bool shown = std::find(s.format.visible.begin(), s.format.visible.end(), id) != s.format.visible.end();
+        const bool shown = std::find(format_.visible.begin(), format_.visible.end(), id) != format_.visible.end();
         options.push_back(
-            {std::string(id), format_label(*languages_, id) + "   " + shadeloom::format_color(colour, id, s.format), shown});
+            {std::string(id), format_label(*languages_, id) + "   " + shadeloom::format_color(colour, id, format_), shown});
     }
     window_->format_options = make_model(std::move(options));
 }
 
-void Harness::write_state() {
-    ui::MainWindow& w = *window_;
-    const shadeloom::Settings s = shadeloom::default_settings();
-    const shadeloom::LanguageSet& langs = *languages_;
-    auto label = [&langs](std::string_view id) { return format_label(langs, id); };
-    const Rgb colour = *shadeloom::parse_color(s.window.color);
-    apply_language();
+// The Values page's rows for the stored format settings.
+void Harness::refresh_format_rows() {
+    const Rgb colour = *shadeloom::parse_color(shadeloom::default_settings().window.color);
+    auto label = [this](std::string_view id) { return format_label(*languages_, id); };
+    std::vector<ui::FormatRow> rows;
+    shadeloom::FormatRowWalk walk{colour, format_, label};
+    while (auto row = shadeloom::next_format_row(walk)) rows.push_back(*row);
+    window_->format_rows = make_model(std::move(rows));
+}
 
-    // push_settings_to_ui
+void Harness::show_toast(std::string text) {
+    ui::MainWindow& w = *window_;
+    w.toast_text = std::move(text);
+    w.toast_visible = true;
+    toast_timer_.start(toolkit::Timer::Mode::single_shot, 1700ms, [&w] { w.toast_visible = false; });
+}
+
+// push_settings_to_ui
+void Harness::push_settings(const shadeloom::Settings& s) {
+    ui::MainWindow& w = *window_;
     w.theme_index = index_of(shadeloom::THEMES, std::string_view(s.theme), 0);
     w.always_on_top = s.always_on_top;
     w.close_to_tray = s.close_to_tray;
@@ -195,6 +207,17 @@ void Harness::write_state() {
     w.hex_hash = s.format.hex_hash;
     w.custom_template = s.format.custom;
     w.history_size_index = index_of(shadeloom::HISTORY_SIZES, s.history_max, 1);
+}
+
+void Harness::write_state() {
+    ui::MainWindow& w = *window_;
+    const shadeloom::Settings s = shadeloom::default_settings();
+    const shadeloom::LanguageSet& langs = *languages_;
+    auto label = [&langs](std::string_view id) { return format_label(langs, id); };
+    const Rgb colour = *shadeloom::parse_color(s.window.color);
+    format_ = s.format;
+    apply_language();
+    push_settings(s);
     w.current_tab = s.window.tab;
 
     // refresh_color_view
@@ -370,6 +393,34 @@ void Harness::react(std::string_view callback, std::string_view how) {
         reactions["close-window"] = [this](const LogEntry&) { ui::main_window_hide(*window_); };
     } else if (callback == "settings-changed") {
         reactions["settings-changed"] = [this](const LogEntry&) { apply_settings_page(); };
+    } else if (callback == "toggle-format") {
+        reactions["toggle-format"] = [this](const LogEntry& e) {
+            const std::string& id = e.args.at(0);
+            std::vector<std::string>& shown = format_.visible;
+            const bool on = std::find(shown.begin(), shown.end(), id) != shown.end();
+            if (on && shown.size() == 1) return;  // the last visible format stays
+            std::vector<std::string> next;
+            for (std::string_view f : shadeloom::FORMAT_ORDER) {
+                const bool was = std::find(shown.begin(), shown.end(), f) != shown.end();
+                if (f == id ? !on : was) next.emplace_back(f);
+            }
+            shown = std::move(next);
+            refresh_format_list();
+            refresh_format_rows();
+        };
+    } else if (callback == "reset-settings") {
+        reactions["reset-settings"] = [this](const LogEntry&) {
+            const shadeloom::Settings s = shadeloom::default_settings();
+            format_ = s.format;
+            push_settings(s);
+            register_hotkey(applied_mods_, applied_key_);
+            window_->format_rows = make_model(window_->format_rows()->rows());
+            window_->shade_items = make_model(window_->shade_items()->rows());
+            window_->harmony_rows = make_model(window_->harmony_rows()->rows());
+            refresh_format_list();
+            refresh_format_rows();
+            show_toast(shadeloom::lookup_text(*languages_, "toast.settings_reset"));
+        };
     } else if (callback == "close-requested") {
         keep_on_close_ = how == "keep";
     } else {
@@ -480,6 +531,7 @@ std::vector<std::string> Harness::accessibility_problems() {
                 out.push_back(name + ": label \"" + e.accessible_label() + "\" shows \"" + t->text() + "\"");
         } else if (role != toolkit::AccessibleRole::none) {
             const bool allowed = dynamic_cast<toolkit::ImageView*>(&e) || dynamic_cast<toolkit::TextInput*>(&e) ||
+                                 dynamic_cast<toolkit::widgets::LineEdit*>(&e) ||
                                  dynamic_cast<toolkit::widgets::ComboBox*>(&e);
             if (!allowed) out.push_back(name + ": reports a role it should not");
         }
@@ -531,16 +583,15 @@ void Harness::apply_settings_page() {
     }
     std::optional<std::string> failure;
     if (language_changed || hotkey_changed) failure = register_hotkey(mods, key);
+    format_.hex_upper = w.hex_upper();
+    format_.hex_hash = w.hex_hash();
+    format_.custom = w.custom_template();
     // The refreshes: new model objects, no mirrored property written back.
     w.format_rows = make_model(w.format_rows()->rows());
     w.shade_items = make_model(w.shade_items()->rows());
     w.harmony_rows = make_model(w.harmony_rows()->rows());
     refresh_format_list();
-    if (failure && hotkey_changed) {
-        w.toast_text = *failure;
-        w.toast_visible = true;
-        toast_timer_.start(toolkit::Timer::Mode::single_shot, 1700ms, [&w] { w.toast_visible = false; });
-    }
+    if (failure && hotkey_changed) show_toast(*failure);
 }
 
 }  // namespace harness

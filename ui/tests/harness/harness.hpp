@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "color/color.hpp"
 #include "toolkit/core/clock.hpp"
 #include "toolkit/core/timer.hpp"
 #include "toolkit/input/events.hpp"
@@ -23,6 +24,7 @@
 
 namespace shadeloom {
 struct LanguageSet;
+struct Settings;
 }
 
 namespace toolkit {
@@ -112,8 +114,11 @@ public:
     // "minimize-window" (minimises), "close-window" (hides), "close-requested"
     // ("hide", the default, or "keep").
     void react(std::string_view callback, std::string_view how = {});
-    // "settings-changed": the core's reading back for the General and Picker
-    // cards (language, hotkey with its error and toast, the refreshes).
+    // "settings-changed": the core's reading back for the General, Picker and
+    // Formats cards (language, hotkey with its error and toast, the format
+    // settings, the refreshes); "toggle-format" (a new format list, never
+    // hiding the last visible format, then the Values refresh); "reset-settings"
+    // (the defaults written into the mirror, new lists, the toast).
     // Parts 2 to 4 add theirs here: run after the log entry, inside the handler.
     std::map<std::string, std::function<void(const LogEntry&)>, std::less<>> reactions;
 
@@ -160,6 +165,9 @@ private:
     void apply_language();
     void refresh_format_list();
     void apply_settings_page();
+    void push_settings(const shadeloom::Settings& s);
+    void refresh_format_rows();
+    void show_toast(std::string text);
     std::optional<std::string> register_hotkey(const std::string& mods, const std::string& key);
 
     std::unique_ptr<toolkit::HeadlessPlatform> headless_;
@@ -169,6 +177,7 @@ private:
     std::vector<LogEntry> log_;
     bool keep_on_close_ = false;
     std::string applied_mods_, applied_key_;  // the hotkey last registered
+    shadeloom::FormatSettings format_;         // the stand-in's stored format settings
     toolkit::Timer toast_timer_, copied_timer_;
     std::shared_ptr<ui::MainWindow> window_;
 };
