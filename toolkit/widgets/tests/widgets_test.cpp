@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -488,6 +489,30 @@ TEST_CASE("scroll view: bars only on overflow, over the content, and both ways o
         CHECK(column.width() == 120);
         CHECK(view.viewport().max_scroll_x() == 20);
     }
+}
+
+// Wraps like text: the narrower it is, the taller it wants to be.
+struct HeightForWidth : Element {
+    LayoutInfo implicit_layout_info(Orientation o) const override {
+        if (o == Orientation::horizontal) return {0, 100, UNBOUNDED, 1};
+        return {0, 24000 / std::max(1.0f, width()), UNBOUNDED, 0};
+    }
+};
+
+TEST_CASE("scroll view: content whose height follows its width, in a stretching column cell") {
+    Fixture f;
+    auto& outer = f.window.add<Column>();
+    auto& view = outer.add<ScrollView>();
+    view.vertical_stretch = 1;
+    auto& column = view.add_content<Column>();
+    auto& item = column.add<HeightForWidth>();
+    f.show();
+    // The item's width comes from the view's width alone, never from the height the
+    // column gives the view, so measuring it is no binding loop.
+    CHECK(item.width() == doctest::Approx(400));
+    CHECK(view.layout_info(Orientation::vertical).preferred == doctest::Approx(60));
+    f.window.set_size({200, 600});
+    CHECK(view.layout_info(Orientation::vertical).preferred == doctest::Approx(120));
 }
 
 TEST_CASE("scroll view: a bar takes the pointer only on the strip it draws") {
