@@ -97,12 +97,18 @@ public:
     ~Repeater() override { clear_children(); }
 
     Property<ModelPtr<Row>> model;
+    // Runs for each root element of an instance just before the repeater drops it
+    // (its row is gone, or a rebuild replaces it), while it is still whole; not
+    // while the repeater itself is destroyed.
+    Callback<void(Element& instance)> dropping;
 
 protected:
     void sync() override {
         const ModelPtr<Row>& m = model();
         const std::size_t n = m ? m->row_count() : 0;
         if (m != shown_ && policy_ == RepeatPolicy::rebuild) {
+            for (Slot& slot : items_)
+                for (Element* e : slot.roots) dropping(*e);
             clear_children();
             items_.clear();
         }
@@ -110,6 +116,7 @@ protected:
         UntrackedScope untracked;  // instances are not part of the place's inputs
         for (std::size_t i = 0; i < std::min(n, items_.size()); ++i) items_[i].item->data = *m->row_data(i);
         while (items_.size() > n) {
+            for (Element* e : items_.back().roots) dropping(*e);
             for (Element* e : items_.back().roots) remove_child(*e);
             items_.pop_back();
         }

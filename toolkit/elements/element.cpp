@@ -11,6 +11,7 @@
 namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
+thread_local std::uint64_t constructed = 0;
 
 // The memory of elements made with add(), by start address: a property's address
 // tells which element it belongs to.
@@ -62,6 +63,7 @@ Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 
 Element::Element()
     : parent_(std::exchange(pending_parent, nullptr)), host_(parent_ ? parent_->host_ : nullptr) {
+    ++constructed;
     x = [this] { return default_geometry(0); };
     y = [this] { return default_geometry(1); };
     width = [this] { return default_geometry(2); };
@@ -85,6 +87,8 @@ Element::Element()
     h_info_ = [combine] { return combine(Orientation::horizontal); };
     v_info_ = [combine] { return combine(Orientation::vertical); };
 }
+
+std::uint64_t Element::constructed_count() { return constructed; }
 
 Element::~Element() {
     dying_ = true;

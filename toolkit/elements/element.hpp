@@ -111,6 +111,8 @@ class Element {
 public:
     Element();
     virtual ~Element();
+    // Elements constructed on this thread so far (benchmarks count what a pass builds).
+    static std::uint64_t constructed_count();
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 

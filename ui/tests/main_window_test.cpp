@@ -136,8 +136,11 @@ TEST_CASE("interface: creation, initial values, handlers") {
             CHECK_FALSE((*b)());
         CHECK(w.icon_small().empty());
         toolkit::update_dynamic_places();  // as the core's read does
-        CHECK(w.preferred_height() == 450);  // the empty stand-in page counts 60
         toolkit::Window& tw = toolkit_window(w);
+        // The Values page without rows: 12 above its contrast card.
+        const toolkit::Element* contrast = toolkit::find_by_test_name(tw, "values.contrast");
+        REQUIRE(contrast);
+        CHECK(w.preferred_height() == 390 + 12 + contrast->layout_info(toolkit::Orientation::vertical).preferred);
         CHECK(tw.title() == "Shadeloom");
         CHECK(tw.default_font_family() == "Segoe UI");
         CHECK(tw.default_font_size() == 13);
@@ -672,7 +675,13 @@ TEST_CASE("golden frames: empty frame, settings open, outline") {
         for (bool dark : {false, true}) {
             CAPTURE(scale);
             CAPTURE(dark);
-            harness::Harness h({.fonts = true, .scale = scale});
+            // The frame alone: the pages have goldens of their own.
+            const PageFactory empty = [](toolkit::Element& place, MainWindow&) -> ScrollView& {
+                auto& view = place.add<ScrollView>();
+                view.add_content<toolkit::Column>();
+                return view;
+            };
+            harness::Harness h({.fonts = true, .scale = scale, .pages = {empty, empty, empty}});
             h.set_dark(dark);
             const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
             h.advance(300ms);

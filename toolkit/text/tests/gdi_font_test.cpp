@@ -134,6 +134,17 @@ TEST_CASE("system fonts: lazy faces, coverage-checked fallbacks, memory") {
     CHECK((bold.fonts()[0].face->weight() >= 600 || bold.fonts()[0].embolden > 0));
 }
 
+TEST_CASE("a monospace family is fixed-pitch even where the system lacks it") {
+    auto source = make_gdi_font_source();
+    TextEngine engine(source);
+    TextLayout narrow = engine.layout("iiiiii", {"Consolas", 11, 400});
+    TextLayout wide = engine.layout("WWWWWW", {"Consolas", 11, 400});
+    REQUIRE(narrow.fonts().size() == 1);
+    MESSAGE("Consolas comes as ", narrow.fonts()[0].face->family_name());
+    CHECK(narrow.width() > 0);
+    CHECK(narrow.width() == doctest::Approx(wide.width()));
+}
+
 TEST_CASE("our text beside the system's own rendering") {
     auto source = make_gdi_font_source();
     TextEngine engine(source);

@@ -77,6 +77,66 @@ TEST_CASE_FIXTURE(Fixture, "repeater policies: rebuild on a new model, or keep i
     }
 }
 
+TEST_CASE_FIXTURE(Fixture, "a repeater reports each instance it drops while the instance is still whole") {
+    for (RepeatPolicy policy : {RepeatPolicy::rebuild, RepeatPolicy::keep_by_index}) {
+        CAPTURE(int(policy));
+        log.clear();
+        auto& rep = window.add<Repeater<Cell>>(
+            [&](Element& place, const RepeatedItem<Cell>& item) {
+                auto& probe = place.add<Probe>(log, item.data().label);
+                probe.add<Text>().text = [&item] { return item.data().label; };
+            },
+            policy);
+        rep.dropping = [&](Element& e) {
+            auto& probe = dynamic_cast<Probe&>(e);
+            log.push_back("drop " + probe.name + " " + dynamic_cast<Text&>(*probe.children()[0]).text());
+        };
+        auto model = make_model<Cell>({{"a"}, {"b"}, {"c"}});
+        rep.model = model;
+        window.update();
+        log.clear();
+        model->remove(1);  // rows shift: the last instance goes
+        window.update();
+        CHECK(log == std::vector<std::string>{"drop c c", "-c"});
+        log.clear();
+        rep.model = make_model<Cell>({{"x"}});
+        window.update();
+        if (policy == RepeatPolicy::rebuild)
+            CHECK(log == std::vector<std::string>{"drop a a", "drop b c", "-a", "-b", "+x"});
+        else
+            CHECK(log == std::vector<std::string>{"drop b c", "-b"});  // kept instances take their rows first
+        log.clear();
+        window.root().remove_child(rep);  // the repeater itself going is no drop
+        CHECK(log == std::vector<std::string>{policy == RepeatPolicy::rebuild ? "-x" : "-a"});
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "one update pass: many marked places, parents first, dropped ones skipped") {
+    Property<bool> outer{true};
+    Property<int> current{0};
+    auto& place = window.add<Conditional>([&](Element& p) {
+        for (int i = 0; i < 50; ++i) {
+            auto& inner = p.add<Conditional>([&, i](Element& q) { q.add<Probe>(log, std::to_string(i)); });
+            inner.condition = [&, i] { return current() == i; };
+        }
+    });
+    place.condition = [&] { return outer(); };
+    window.update();
+    CHECK(log == std::vector<std::string>{"+0"});
+    current = 7;  // marks all 50 inner places
+    window.update();
+    CHECK(log == std::vector<std::string>{"+0", "-0", "+7"});
+    // The outer place drops the inner ones that are marked in the same pass.
+    log.clear();
+    current = 9;
+    outer = false;
+    window.update();
+    CHECK(log == std::vector<std::string>{"-7"});
+    outer = true;
+    window.update();
+    CHECK(log == std::vector<std::string>{"-7", "+9"});
+}
+
 TEST_CASE_FIXTURE(Fixture, "conditional places are created parents first, in tree order, and lazily") {
     Property<int> tab{0};
     auto add_page = [&](Element& parent, int index) {
@@ -138,6 +198,25 @@ TEST_CASE_FIXTURE(Fixture, "tree walks in order and in reverse, and text labels 
     a.text = "changed";
     CHECK(a.accessible_label() == "changed");
     CHECK_FALSE(a.accessible_action(AccessibleAction::expand));  // unsupported: nothing happens
+}
+
+TEST_CASE_FIXTURE(Fixture, "the construction count tells what a pass built: none for kept instances") {
+    auto& column = window.add<Column>();
+    auto& rep = column.add<Repeater<Cell>>(
+        [](Element& place, const RepeatedItem<Cell>& item) {
+            auto& r = place.add<Rectangle>();
+            r.add<Text>().text = [&item] { return item.data().label; };
+        },
+        RepeatPolicy::keep_by_index);
+    rep.model = make_model<Cell>({{"a"}, {"b"}});
+    window.show();
+    const std::uint64_t before = Element::constructed_count();
+    rep.model = make_model<Cell>({{"c"}, {"d"}});
+    window.update();
+    CHECK(Element::constructed_count() == before);
+    rep.model = make_model<Cell>({{"c"}, {"d"}, {"e"}});
+    window.update();
+    CHECK(Element::constructed_count() == before + 2);
 }
 
 TEST_CASE_FIXTURE(Fixture, "elements are found by test name, hidden ones and dynamic instances included") {

@@ -1,0 +1,232 @@
+#include <doctest/doctest.h>
+
+#include <string>
+
+#include "ui/divider.hpp"
+#include "ui/pages/tests/page_fixture.hpp"
+#include "ui/pages/values_page.hpp"
+
+using namespace ui;
+using namespace page_test;
+using toolkit::make_model;
+using toolkit::Orientation;
+
+namespace {
+
+struct ValuesHost {
+    PageHost host;
+    ValuesPage* page = nullptr;
+    explicit ValuesHost(toolkit::ModelPtr<FormatRow> rows, toolkit::Size size = {368, 500}, bool with_tr = true)
+        : host(size, 1, with_tr) {
+        page = &host.host<ValuesPage>();
+        page->format_rows = std::move(rows);
+        set_contrast(ORANGE);
+        page->copy_format = [this](std::string id) { host.log_call("copy_format(" + id + ")"); };
+        host.show();
+    }
+    void set_contrast(Rgb c) {
+        const double w = shadeloom::contrast_ratio(c, {255, 255, 255}), b = shadeloom::contrast_ratio(c, {0, 0, 0});
+        page->contrast_white = ratio_text(w);
+        page->contrast_black = ratio_text(b);
+        page->contrast_white_level = wcag_level(w);
+        page->contrast_black_level = wcag_level(b);
+        page->current_color = to_color(c);
+    }
+    float y_in_page(const toolkit::Element& e) const { return e.window_position().y - page->window_position().y; }
+    ValueRow& row(std::size_t i) { return *page->rows().at(i); }
+    float preferred() const { return page->layout_info(Orientation::vertical).preferred; }
+};
+
+toolkit::ModelPtr<FormatRow> n_rows(int n) {
+    std::vector<FormatRow> rows;
+    for (int i = 0; i < n; ++i) {
+        const std::string k = std::to_string(i);
+        rows.push_back({std::string("id").append(k), std::string("L").append(k), "v"});
+    }
+    return make_model(rows);
+}
+
+}  // namespace
+
+TEST_CASE("values page layout: card height, contrast card position, scrolling, the page contract") {
+    struct Case {
+        int rows;
+        float card_height, contrast_y;
+    };
+    for (const Case c : {Case{13, 520, 532}, Case{6, 240, 252}, Case{1, 40, 52}, Case{0, 0, 12}}) {
+        ValuesHost f(n_rows(c.rows));
+        INFO(c.rows, " rows");
+        REQUIRE(f.page->rows().size() == std::size_t(c.rows));  // at the first layout
+        CHECK(f.page->values_card().height() == c.card_height);
+        CHECK(f.y_in_page(f.page->contrast_card()) == c.contrast_y);
+        const float badge = f.page->badge_white().layout_info(Orientation::vertical).preferred;
+        CHECK(f.page->contrast_card().height() == badge);
+        CHECK(f.preferred() == 40 * c.rows + 12 + badge);
+        for (int i = 0; i < c.rows; ++i) {
+            CHECK(f.y_in_page(f.row(i)) == 40 * i);
+            CHECK(f.row(i).width() == 368);
+            CHECK(f.row(i).separator().visible() == (i != c.rows - 1));
+        }
+        CHECK(f.page->vertical_bar().needed() == (c.rows == 13));
+        CHECK(f.page->viewport().scroll_y() == 0);
+    }
+
+    // One more row adds exactly 40; a taller page leaves the preferred height alone.
+    ValuesHost f(n_rows(3));
+    const float before = f.preferred();
+    f.page->format_rows = n_rows(4);
+    CHECK(f.preferred() == before + 40);
+    f.page->height = 900;
+    CHECK(f.preferred() == before + 40);
+}
+
+TEST_CASE("an empty values page draws only the background above the contrast card") {
+    ValuesHost f(n_rows(0));
+    const Theme& t = f.host.globals->theme;
+    // The empty card would be a 2 px border line atop the page.
+    for (float x : {20.0f, 100.0f, 200.0f, 370.0f})
+        for (float y : {16.0f, 17.0f, 18.0f, 27.0f}) CHECK(f.host.pixel(x, y) == t.background());
+    CHECK(f.host.pixel(200, 28.5f) == t.border());  // the contrast card's top border
+}
+
+TEST_CASE("values page binding: copied mark, clicks and the last row follow the window's values") {
+    ValuesHost f(format_rows(ORANGE, default_settings()));
+    struct Case {
+        const char* copied;
+        int marked;  // row index, -1 none
+    };
+    for (const Case c : {Case{"oklch", 5}, Case{"hex", 0}, Case{"", -1}, Case{"lab", -1}, Case{"HEX", -1}}) {
+        f.page->copied_format = std::string(c.copied);
+        INFO("copied_format ", c.copied);
+        for (int i = 0; i < 6; ++i) CHECK(f.row(i).copied() == (i == c.marked));
+    }
+    f.host.click(f.row(5));
+    CHECK(f.host.calls() == std::vector<std::string>{"copy_format(oklch)"});
+
+    f.page->format_rows = n_rows(8);
+    f.host.show();
+    CHECK(f.row(5).is_last() == false);
+    CHECK(f.row(7).is_last());
+    f.page->format_rows = n_rows(2);
+    f.host.show();
+    CHECK(f.page->rows().size() == 2);
+    CHECK(f.row(1).is_last());
+    CHECK_FALSE(f.row(1).separator().visible_in_window());
+}
+
+TEST_CASE("values page reuses rows by index: hover survives, equal content repaints nothing") {
+    ValuesHost f(format_rows(ORANGE, default_settings()));
+    const Theme& t = f.host.globals->theme;
+    f.host.hover(f.row(1));
+    f.host.platform.advance(200ms);
+    ValueRow* hovered = &f.row(1);
+    CHECK(hovered->background() == t.subtle());
+    CHECK(hovered->icon_layer().opacity() == 1);
+
+    f.page->format_rows = format_rows({0x12, 0x34, 0x56}, default_settings());
+    f.host.window->update();
+    CHECK(&f.row(1) == hovered);
+    CHECK(hovered->background() == t.subtle());
+    CHECK(hovered->icon_layer().opacity() == 1);  // no dip
+    f.host.platform.advance(200ms);
+
+    // A new but equal model: nothing to repaint.
+    f.page->format_rows = format_rows({0x12, 0x34, 0x56}, default_settings());
+    f.host.window->update();
+    CHECK(f.host.window->damage().empty());
+
+    // One changed value damages that row only.
+    auto rows = f.page->format_rows()->rows();
+    rows[3].value = "hsv(1, 2%, 3%)";
+    f.page->format_rows = make_model(rows);
+    f.host.window->update();
+    const toolkit::Rect d = f.host.window->damage();
+    const toolkit::Point r3 = f.row(3).window_position();
+    CHECK(d.y >= r3.y);
+    CHECK(d.y + d.height <= r3.y + 40);
+}
+
+TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch recolours") {
+    ValuesHost f(n_rows(2));
+    ContrastBadge& w = f.page->badge_white();
+    ContrastBadge& b = f.page->badge_black();
+    const auto rel = [](const toolkit::Element& e, const toolkit::Element& in) {
+        const auto p = e.window_position(), q = in.window_position();
+        return toolkit::Point{p.x - q.x, p.y - q.y};
+    };
+    for (ContrastBadge* badge : {&w, &b}) {
+        CHECK(rel(badge->square(), *badge) == toolkit::Point{12, 10});
+        CHECK(badge->square().width() == 36);
+        CHECK(badge->square().height() == 36);
+        const auto sample = badge->sample().natural_size();
+        CHECK(rel(badge->sample(), badge->square()) ==
+              toolkit::Point{(36 - sample.width) / 2, (36 - sample.height) / 2});
+        CHECK(rel(badge->text_column(), *badge).x == 58);
+        CHECK(badge->text_column().width() == badge->width() - 68);
+        // The title and value row are centred as a pair.
+        const float title_h = badge->title_text().natural_size().height;
+        const float pair = title_h + 2 + badge->ratio().natural_size().height;
+        CHECK(rel(badge->title_text(), *badge).y == doctest::Approx(10 + (badge->height() - 20 - pair) / 2));
+        CHECK(badge->height() == std::max(36.0f, pair) + 20);
+        CHECK(badge->accessible_role() == toolkit::AccessibleRole::none);
+    }
+    // Each badge gets its preferred width plus half the free width.
+    const float free = 368 - 1 - w.layout_info(Orientation::horizontal).preferred -
+                       b.layout_info(Orientation::horizontal).preferred;
+    CHECK(w.width() == doctest::Approx(w.layout_info(Orientation::horizontal).preferred + free / 2));
+    CHECK(f.page->divider().width() == 1);
+    CHECK(f.page->divider().x() == doctest::Approx(w.width()));
+
+    // A taller badge keeps its square at the top padding.
+    w.height = 120;
+    CHECK(rel(w.square(), w).y == 10);
+
+    struct Level {
+        int level;
+        const char* label;
+        Color (*colour)(const Theme&);
+    };
+    const Level levels[] = {
+        {-1, "Fail", [](const Theme& t) { return t.danger(); }}, {0, "Fail", [](const Theme& t) { return t.danger(); }},
+        {1, "AA+", [](const Theme& t) { return t.warning(); }},  {2, "AA", [](const Theme& t) { return t.success(); }},
+        {3, "AAA", [](const Theme& t) { return t.success(); }},  {4, "Fail", [](const Theme& t) { return t.danger(); }},
+    };
+    const Theme& t = f.host.globals->theme;
+    for (bool dark : {false, true}) {
+        f.host.dark(dark);
+        for (const Level& l : levels) {
+            f.page->contrast_white_level = l.level;
+            INFO("level ", l.level, " dark ", dark);
+            CHECK(w.level_text().text() == l.label);
+            CHECK(w.level_text().color() == l.colour(t));
+        }
+        CHECK(w.square().border_color() == t.hover());
+        CHECK(w.title_text().color() == t.muted());
+        CHECK(w.ratio().color() == t.text());
+        CHECK(w.square().background() == Color::white());
+        CHECK(b.square().background() == Color::black());
+        CHECK(w.sample().color() == to_color(ORANGE));
+    }
+
+    // A long title is cut, the badge keeps its height.
+    const float h = b.height();
+    f.page->contrast_black = std::string("21.00");
+    f.host.globals->tr.translate = [](std::string, int) { return std::string(200, 'W'); };
+    f.host.show();
+    CHECK(b.title_text().elide());
+    CHECK(b.title_text().width() == b.text_column().width());
+    CHECK(b.height() == h);
+}
+
+TEST_CASE("the values card clips a hovered first row's fill to its rounded inner edge") {
+    ValuesHost f(format_rows(ORANGE, default_settings()));
+    const toolkit::Point card = f.page->values_card().window_position();
+    std::vector<Color> resting;
+    const float corner[] = {0.5f, 1.5f, 2.5f, 3.5f};
+    for (float d : corner) resting.push_back(f.host.pixel(card.x + d, card.y + d));
+    f.host.hover(f.row(0));
+    f.host.platform.advance(200ms);
+    CHECK(f.host.pixel(card.x + 40, card.y + 20) != f.host.globals->theme.surface());  // the fill
+    for (std::size_t i = 0; i < 4; ++i) CHECK(f.host.pixel(card.x + corner[i], card.y + corner[i]) == resting[i]);
+    CHECK(resting[0] == f.host.globals->theme.background());
+}
