@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "toolkit/backends/win32/tests/dpi_child.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
@@ -243,27 +244,6 @@ TEST_CASE("the window at scale 2") {
 TEST_CASE("child run at DPI 192") {
     const char* parent = std::getenv("MAIN_WINDOW_DPI_PARENT");
     if (!parent || !*parent) return;
-    const wchar_t desktop_key[] = L"Control Panel\\Desktop";
-    const DWORD dpi = 192;
-    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) == ERROR_SUCCESS);
     SetEnvironmentVariableW(L"MAIN_WINDOW_DPI_PARENT", nullptr);
-    SetEnvironmentVariableW(L"MAIN_WINDOW_EXPECT_DPI", L"192");
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" \"--test-case=the window at scale 2\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    DWORD code = 1;
-    if (started) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels");
-    SetEnvironmentVariableW(L"MAIN_WINDOW_EXPECT_DPI", nullptr);
-    CHECK(started);
-    CHECK(code == 0);
+    CHECK(test::run_child_at_dpi(192, L"the window at scale 2", L"MAIN_WINDOW_EXPECT_DPI") == 0);
 }

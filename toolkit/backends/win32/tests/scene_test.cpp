@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "dpi_child.hpp"
 #include "fake_host.hpp"
 #include "scene.hpp"
 #include "screen.hpp"
@@ -83,27 +84,6 @@ TEST_CASE("a size set before the first show holds on the native window") {
 TEST_CASE("child run at DPI 192") {
     const char* parent = std::getenv("SCENE_TEST_DPI_PARENT");
     if (!parent || !*parent) return;
-    const wchar_t desktop_key[] = L"Control Panel\\Desktop";
-    const DWORD dpi = 192;
-    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) == ERROR_SUCCESS);
     SetEnvironmentVariableW(L"SCENE_TEST_DPI_PARENT", nullptr);
-    SetEnvironmentVariableW(L"SCENE_TEST_EXPECT_DPI", L"192");
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" \"--test-case=a size set before*\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    const bool started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi);
-    DWORD code = 1;
-    if (started) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        GetExitCodeProcess(pi.hProcess, &code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    RegDeleteKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels");
-    SetEnvironmentVariableW(L"SCENE_TEST_EXPECT_DPI", nullptr);
-    CHECK(started);
-    CHECK(code == 0);
+    CHECK(test::run_child_at_dpi(192, L"a size set before*", L"SCENE_TEST_EXPECT_DPI") == 0);
 }
