@@ -158,7 +158,7 @@ Window::Window(Platform* platform) : root_(std::make_unique<Element>()) {
     watches_.push_back(on_change(title, [this](const std::string& t) { backend_->set_title(t); }));
     watches_.push_back(on_change(always_on_top, [this](bool on) { backend_->set_always_on_top(on); }));
     watches_.push_back(on_change([this] { return Rect{min_width(), min_height(), max_width(), max_height()}; },
-                                 [this](const Rect& r) { backend_->set_size_limits({r.x, r.y}, {r.width, r.height}); }));
+                                 [this](const Rect&) { push_limits_and_size(); }));
     watches_.push_back(on_change(background, [this] { damage_all(); }));
 
     hook_ = loop_->add_after_dispatch_hook([this] { update(); });
@@ -195,14 +195,21 @@ void Window::show() {
     if (!visible()) end_pointer();
     backend_->set_title(title());
     backend_->set_always_on_top(always_on_top());
-    backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
-    backend_->set_size({root_->width(), root_->height()});
+    push_limits_and_size();
     update_dynamic_places();
     shown_once_ = true;  // from now on this window's values animate
     visible = true;
     damage_all();
     backend_->set_visible(true);
     update();
+}
+
+void Window::push_limits_and_size() {
+    // Read first: bringing a native window that does not have this size yet (one never shown)
+    // within new limits reports its clamped size back, which would replace the size asked for.
+    const Size wanted{root_->width(), root_->height()};
+    backend_->set_size_limits({min_width(), min_height()}, {max_width(), max_height()});
+    backend_->set_size(wanted);
 }
 
 void Window::end_pointer() {

@@ -140,6 +140,7 @@ private:
     void handle_pointer_lost() override { end_pointer(); }
     // Hover, press and capture end; nothing is hovered until the pointer moves again.
     void end_pointer();
+    void push_limits_and_size();
     void paint_area(Painter& p, Rect area);
 
     template <class F>

@@ -5,14 +5,22 @@
 #include <windows.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
+#include "toolkit/backends/win32/tests/dpi_child.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/settings/settings_page.hpp"
+#include "toolkit/layout/box_layout.hpp"
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/elements/text_input.hpp"
+#include "toolkit/widgets/scroll_view.hpp"
 #include "ui/tests/harness/harness.hpp"
+#include "win/desktop_window.hpp"
 
 using namespace std::chrono_literals;
 
@@ -21,9 +29,13 @@ constexpr int LEFT = 200, TOP = 120;
 
 struct Native {
     toolkit::Win32Platform platform;
-    harness::Harness h{platform, {.show = false, .pump = [this] { test::pump_for(platform.win32_event_loop(), 20ms); }}};
+    harness::Harness h;
     HWND hwnd = nullptr;
-    Native() {
+    explicit Native(ui::PageFactories pages = {}, toolkit::Size size = {400, 720})
+        : h(platform, {.pages = std::move(pages),
+                       .size = size,
+                       .show = false,
+                       .pump = [this] { test::pump_for(platform.win32_event_loop(), 20ms); }}) {
         toolkit::Window& w = h.toolkit_window();
         w.set_position({LEFT, TOP});
         ui::main_window_show(h.window());
@@ -46,6 +58,20 @@ struct Native {
     }
 };
 
+// A page with one text input over its top 30 px.
+ui::PageFactory input_page() {
+    return [](toolkit::Element& place, ui::MainWindow&) -> toolkit::widgets::ScrollView& {
+        auto& view = place.add<toolkit::widgets::ScrollView>();
+        auto& column = view.add_content<toolkit::Column>();
+        auto& block = column.add<toolkit::Rectangle>();
+        block.fixed_height(100);
+        auto& input = block.add<toolkit::TextInput>();
+        input.test_name = "stub.input";
+        input.height = 30;
+        return view;
+    };
+}
+
 bool same_colour(toolkit::Color a, toolkit::Color b) {
     return std::abs(int(a.r) - int(b.r)) <= 3 && std::abs(int(a.g) - int(b.g)) <= 3 && std::abs(int(a.b) - int(b.b)) <= 3;
 }
@@ -54,6 +80,11 @@ bool same_colour(toolkit::Color a, toolkit::Color b) {
 TEST_CASE("title bar under real input") {
     Native n;
     REQUIRE(n.hwnd);
+    // The size the placement set before the show is the native window's.
+    RECT client{};
+    GetClientRect(n.hwnd, &client);
+    CHECK(client.right == 400);
+    CHECK(client.bottom == 720);
     using namespace send_input;
 
     // Close: hovered red, pressed darker red, then the click; a body pixel off the icon.
@@ -99,4 +130,120 @@ TEST_CASE("title bar under real input") {
     key(VK_MENU, true);
     CHECK(n.settle([&] { return n.h.count("close-requested") == 1; }));
     CHECK(n.settle([&] { return !IsWindowVisible(n.hwnd); }));
+}
+
+TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the caption") {
+    Native n;
+    REQUIRE(n.hwnd);
+    using namespace send_input;
+    n.h.react("minimize-window");
+    n.h.react("close-window");
+    const POINT away{LEFT - 100, TOP + 300};
+    auto body = [&](const char* name) {
+        POINT p = n.screen_centre(name);
+        p.x -= 12;  // off the icon
+        return p;
+    };
+    const POINT minimize = body("title.minimize"), close = body("title.close"), pin = body("title.pin");
+    const toolkit::Color rest = n.pixel_at(minimize), close_rest = n.pixel_at(close), pin_rest = n.pixel_at(pin);
+
+    // Minimised through the button and restored with the pointer elsewhere.
+    mouse_to(minimize.x, minimize.y);
+    n.settle([] { return false; }, 200ms);
+    CHECK_FALSE(same_colour(n.pixel_at(minimize), rest));
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(n.settle([&] { return IsIconic(n.hwnd) != FALSE; }));
+    mouse_to(away.x, away.y);
+    n.h.toolkit_window().restore();
+    CHECK(n.settle([&] { return !IsIconic(n.hwnd); }));
+    n.settle([] { return false; }, 300ms);
+    CHECK(n.h.toolkit_window().hovered() == nullptr);
+    CHECK(same_colour(n.pixel_at(minimize), rest));
+
+    // Closed (the stand-in hides the window) and shown again: the close button is not red.
+    mouse_to(close.x, close.y);
+    n.settle([] { return false; }, 200ms);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(n.settle([&] { return !IsWindowVisible(n.hwnd); }));
+    mouse_to(away.x, away.y);
+    ui::main_window_show(n.h.window());
+    CHECK(n.settle([&] { return IsWindowVisible(n.hwnd) != FALSE; }));
+    n.settle([] { return false; }, 300ms);
+    CHECK(n.h.toolkit_window().hovered() == nullptr);
+    CHECK(same_colour(n.pixel_at(close), close_rest));
+
+    // With the caption hit test, the title text is non-client: moving there ends the pin's hover.
+    shadeloom::platform_native_frame().style_window(shadeloom::to_native_handle(n.hwnd));
+    n.settle([] { return false; }, 200ms);
+    mouse_to(pin.x, pin.y);
+    CHECK(n.settle([&] { return n.h.toolkit_window().hovered() != nullptr; }));
+    const POINT text = n.screen_centre("title.text");
+    REQUIRE(SendMessageW(n.hwnd, WM_NCHITTEST, 0, MAKELPARAM(text.x, text.y)) == HTCAPTION);
+    mouse_to(text.x, text.y);
+    CHECK(n.settle([&] { return n.h.toolkit_window().hovered() == nullptr; }));
+    n.settle([] { return false; }, 200ms);
+    CHECK(same_colour(n.pixel_at(pin), pin_rest));
+}
+
+TEST_CASE("typing reaches a page's text input, and nothing once the settings page covers it") {
+    Native n({input_page(), input_page(), input_page()});
+    REQUIRE(n.hwnd);
+    using namespace send_input;
+    auto& input = dynamic_cast<toolkit::TextInput&>(n.h.get("stub.input"));
+    const POINT field = n.screen_centre("stub.input");
+    mouse_to(field.x, field.y);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(n.settle([&] { return input.has_focus(); }));
+    for (wchar_t unit : std::wstring(L"Gr\u00FC\u00DFe \u8272")) type_unit(unit);
+    const std::string typed = "Gr\xC3\xBC\xC3\x9F" "e \xE8\x89\xB2";
+    CHECK(n.settle([&] { return input.text() == typed; }));
+    CHECK(input.text() == typed);
+
+    // The gear opens the page: the input loses focus, and keys change nothing.
+    const POINT gear = n.screen_centre("title.gear");
+    mouse_to(gear.x, gear.y);
+    mouse_button(MOUSEEVENTF_LEFTDOWN);
+    mouse_button(MOUSEEVENTF_LEFTUP);
+    CHECK(n.settle([&] { return n.h.window().settings_open(); }));
+    CHECK_FALSE(input.has_focus());
+    type_unit(L'x');
+    key(VK_RETURN, false);
+    key(VK_RETURN, true);
+    n.settle([] { return false; }, 200ms);
+    CHECK(input.text() == typed);
+}
+
+// Run in the child at 192 DPI only: the window at scale 2, crisp outline and icons.
+TEST_CASE("the window at scale 2") {
+    const char* expect = std::getenv("MAIN_WINDOW_EXPECT_DPI");
+    if (!expect || !*expect) return;
+    Native n({}, {400, 500});
+    REQUIRE(n.hwnd);
+    CHECK(n.h.toolkit_window().scale_factor() == 2);
+    RECT client{};
+    GetClientRect(n.hwnd, &client);
+    CHECK(client.right == 800);
+    CHECK(client.bottom == 1000);
+    n.h.write([&] { n.h.window().before_windows_11 = true; });
+    n.settle([] { return false; }, 300ms);
+    const toolkit::PixelBuffer shot = test::capture_screen(LEFT, TOP, 800, 1000, "wine-main-window@2x.png");
+    REQUIRE(shot.width() == 800);
+    // The 1-px outline is two device pixels, both the same, and the next one is the content's.
+    const int y = 600;
+    CHECK(shot.pixel(0, y) == shot.pixel(1, y));
+    CHECK(shot.pixel(1, y) != shot.pixel(2, y));
+    CHECK(shot.pixel(2, y) == shot.pixel(3, y));
+    CHECK(shot.pixel(799, y) == shot.pixel(798, y));
+    CHECK(shot.pixel(798, y) != shot.pixel(797, y));
+}
+
+// Every new process takes the changed DPI, so this runs alone (its own serial test) and undoes it.
+TEST_CASE("child run at DPI 192") {
+    const char* parent = std::getenv("MAIN_WINDOW_DPI_PARENT");
+    if (!parent || !*parent) return;
+    SetEnvironmentVariableW(L"MAIN_WINDOW_DPI_PARENT", nullptr);
+    CHECK(test::run_child_at_dpi(192, L"the window at scale 2", L"MAIN_WINDOW_EXPECT_DPI") == 0);
 }

@@ -2,6 +2,11 @@
 
 #include <windows.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "dpi_child.hpp"
 #include "fake_host.hpp"
 #include "scene.hpp"
 #include "screen.hpp"
@@ -41,4 +46,44 @@ TEST_CASE("a toolkit window shows its scene pixel-correct on the X display, text
     for (int y = 24; y < 44; ++y)
         for (int x = 80; x < 200; ++x) dark += shown.pixel(x, y).r < 100;
     CHECK(dark > 50);
+}
+
+// The core places its window before the first show: a size set then must be the native window's,
+// even though the native window was made at another size that the limits then bring in.
+TEST_CASE("a size set before the first show holds on the native window") {
+    const char* expect = std::getenv("SCENE_TEST_EXPECT_DPI");
+    const float scale = expect && *expect ? float(std::atoi(expect)) / 96.0f : 1.0f;
+    struct Case {
+        Size size;
+    };
+    // At scale 2 the screen (1920 x 1080) holds 540 logical px of height.
+    const Case cases[] = {{{400, 720}}, {{500, 500}}, {{560, 360}}};
+    for (const Case& c : cases) {
+        if (c.size.height * scale > 1080) continue;
+        CAPTURE(c.size.width);
+        CAPTURE(c.size.height);
+        Win32Platform platform;
+        Window window;
+        window.min_width = 380.0f;
+        window.max_width = 560.0f;
+        window.min_height = 360.0f;
+        window.set_size(c.size);
+        window.show();
+        pump_for(platform.win32_event_loop(), 100ms);
+        CHECK(window.scale_factor() == scale);
+        RECT rc{};
+        GetClientRect(static_cast<HWND>(window.native_handle()), &rc);
+        CHECK(rc.right == std::lround(c.size.width * scale));
+        CHECK(rc.bottom == std::lround(c.size.height * scale));
+        CHECK(window.width() == c.size.width);
+        CHECK(window.height() == c.size.height);
+    }
+}
+
+// Every new process takes the changed DPI, so this runs alone (its own serial test) and undoes it.
+TEST_CASE("child run at DPI 192") {
+    const char* parent = std::getenv("SCENE_TEST_DPI_PARENT");
+    if (!parent || !*parent) return;
+    SetEnvironmentVariableW(L"SCENE_TEST_DPI_PARENT", nullptr);
+    CHECK(test::run_child_at_dpi(192, L"a size set before*", L"SCENE_TEST_EXPECT_DPI") == 0);
 }
