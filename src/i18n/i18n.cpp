@@ -4,11 +4,12 @@
 #include <fstream>
 #include <iterator>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include <toml++/toml.h>
 
 #include "i18n/text.hpp"
-#include "settings/toml_document.hpp"
 
 namespace shadeloom {
 
@@ -97,17 +98,23 @@ std::optional<Language> load_language(std::string_view code, std::string_view te
     if (!detail::is_valid_utf8(text)) {
         return std::nullopt;
     }
-    const std::optional<toml::table> parsed = detail::parse_toml_document(text);
+    toml::parse_result parsed = toml::parse(text);
     if (!parsed) {
         return std::nullopt;
     }
-    Language lang{std::string(code), std::string(code), {}, {}};
-    for (auto&& [table_name, node] : *parsed) {
-        const toml::table* table = node.as_table();
-        if (table == nullptr) {
-            continue;
+    // Two entries can give one key ([a] "b.c" and ["a.b"] c both give "a.b.c").
+    // The tables are taken in byte order of their names, whatever order the
+    // reader keeps, and a key's first text stays: the shorter table name wins.
+    std::vector<std::pair<std::string_view, const toml::table*>> tables;
+    for (auto&& [table_name, node] : parsed.table()) {
+        if (const toml::table* table = node.as_table()) {
+            tables.emplace_back(table_name.str(), table);
         }
-        const bool is_meta = table_name.str() == "meta";
+    }
+    std::sort(tables.begin(), tables.end());
+    Language lang{std::string(code), std::string(code), {}, {}};
+    for (const auto& [table_name, table] : tables) {
+        const bool is_meta = table_name == "meta";
         for (auto&& [key, value] : *table) {
             const toml::value<std::string>* str = value.as_string();
             if (str == nullptr) {
@@ -122,9 +129,9 @@ std::optional<Language> load_language(std::string_view code, std::string_view te
                 continue;
             }
             std::string full;
-            full.reserve(table_name.str().size() + 1 + key.str().size());
-            full.append(table_name.str()).append(1, '.').append(key.str());
-            lang.texts.insert_or_assign(std::move(full), str->get());
+            full.reserve(table_name.size() + 1 + key.str().size());
+            full.append(table_name).append(1, '.').append(key.str());
+            lang.texts.try_emplace(std::move(full), str->get());
         }
     }
     return lang;

@@ -12,7 +12,6 @@
 #include <toml++/toml.h>
 
 #include "settings/file_io.hpp"
-#include "settings/toml_document.hpp"
 
 namespace shadeloom {
 
@@ -274,9 +273,9 @@ bool read_value(const toml::node& node, WindowState& out) {
 template <class Record>
 std::optional<Record> parse_document(std::string_view bytes, Record defaults) {
     if (!is_valid_utf8(bytes)) return std::nullopt;
-    const std::optional<toml::table> document = detail::parse_toml_document(bytes);
+    const toml::parse_result document = toml::parse(bytes);
     if (!document) return std::nullopt;
-    if (!read_record(*document, defaults)) return std::nullopt;
+    if (!read_record(document.table(), defaults)) return std::nullopt;
     return defaults;
 }
 

@@ -90,6 +90,14 @@ TEST_CASE("load_language maps tables to keys and meta to name and font") {
          {{"app.pick", "x"}}},
         {"only lower-case meta is meta", "[META]\nname = \"N\"\n", "xx", "", {{"META.name", "N"}}},
         {"names are joined without escaping", "[\"a.b\"]\n\"c d\" = \"v\"\n", "xx", "", {{"a.b.c d", "v"}}},
+        {"a table named \"meta.\" is not meta", "[\"meta.\"]\nd = \"x\"\n", "xx", "", {{"meta..d", "x"}}},
+        {"nor one made by a dotted key", "\"meta.\".t = \"x\"\n", "xx", "", {{"meta..t", "x"}}},
+        {"a meta key with a point is still meta's", "[meta]\n\".t\" = \"x\"\n", "xx", "", {}},
+        // Whatever the order in the file, the table with the shorter name wins.
+        {"two entries for one key, [a] first", "[a]\n\"b.c\" = \"short\"\n[\"a.b\"]\nc = \"long\"\n", "xx", "",
+         {{"a.b.c", "short"}}},
+        {"two entries for one key, [a] last", "[\"a.b\"]\nc = \"long\"\n[a]\n\"b.c\" = \"short\"\n", "xx", "",
+         {{"a.b.c", "short"}}},
         {"a line-ending backslash before kana",
          "[app]\npick = \"\"\"\\\n    \xE3\x81\x93\xE3\x82\x8C\"\"\"\n",
          "xx",
@@ -121,6 +129,8 @@ TEST_CASE("load_language rejects a whole file that is not valid UTF-8 TOML") {
         "[toast]\ncopied = \"\xC0\xAF\"\n",                 // overlong
         "# \xF4\x90\x80\x80\n",                             // above U+10FFFF in a comment
         "[toast]\ncopied = \"ok\" \xE3\x81\x93\n",              // non-ASCII outside a string
+        "m=1979-05-2a 1\"\xC3\xA9",                        // a date, then where white space may stand
+        "[a]\nk = \"\"\"\\\n\xEF\xBB\x97\"",                // a line-ending backslash, then U+FED7
     };
     for (const char* text : bad) {
         INFO(text);

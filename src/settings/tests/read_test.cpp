@@ -217,6 +217,17 @@ x = "not an x"
     {"Ctrl-Z after valid text", "theme = \"dark\"\n\x1A\n", nullptr},
     {"lone carriage return", "theme = \"dark\"\rzoom = 1\n", nullptr},
 
+    // Where the parser may expect white space, it once tested these characters
+    // with undefined behaviour: after a date that may go on as a date-time, and
+    // after a line-ending backslash.
+    {"date, space, digit, quote, U+FE7B", "y=0989-10-27 9'\xEF\xB9\xBB", nullptr},
+    {"date, space, digit, quote, U+FDFB", "a=1979-10-27 0'\xEF\xB7\xBB", nullptr},
+    {"date, space, digit, quote, U+FCFF", "l=1979-05-27 0'\xEF\xB3\xBF", nullptr},
+    {"broken date, space, digit, quote, U+00E9", "m=1979-05-2a 1\"\xC3\xA9", nullptr},
+    {"line-ending backslash, then U+FED7", "\"\"\"n#F\t\\\t\\\n\xEF\xBB\x97\"s", nullptr},
+    {"line-ending backslash, then U+FED7 in a value", "[format]\ncustom = \"\"\"a\\\n\xEF\xBB\x97\"\"\"\n",
+     [](Settings& s) { s.format.custom = "a\xEF\xBB\x97"; }},
+
     // Text that is not UTF-8.
     {"invalid UTF-8 in a string", "language = \"ko\"\ntheme = \"\xC3\x28\"\n", nullptr},
     {"invalid UTF-8 in a comment", "language = \"ko\" # \xFF\n", nullptr},
