@@ -100,6 +100,13 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
         log.push_back("save");
         shadeloom::save_all(dir, settings, history, favorites);
     };
+    s->set_clipboard_text = [this](std::optional<NativeHandle> owner, std::string_view text) {
+        if (!clipboard_works) return false;
+        clipboard.push_back({owner, std::string(text)});
+        return true;
+    };
+    s->open_path = [this](const fs::path& path) { opened_paths.push_back(path); };
+    s->open_link = [this](std::string_view link) { opened_links.emplace_back(link); };
     if (fill_picker) {
         s->start_pick = [this](const std::shared_ptr<PickHost>&) { log.push_back("start_pick"); };
         s->pick_in_progress = [this] { return picking; };

@@ -85,6 +85,14 @@ struct CoreFixture {
     std::function<void(HostEvent)> host_handler;
     bool host_alive = false;
     bool fake_window_minimized = false;
+    bool clipboard_works = true;
+    struct ClipboardWrite {
+        std::optional<NativeHandle> owner;
+        std::string text;
+    };
+    std::vector<ClipboardWrite> clipboard;
+    std::vector<fs::path> opened_paths;
+    std::vector<std::string> opened_links;
 
     toolkit::HeadlessPlatform platform;
     QuitCounter loop{platform.event_loop()};
