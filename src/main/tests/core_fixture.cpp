@@ -121,7 +121,10 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
             return NativeHandle{0x1234};
         };
         n.style_window = [this](NativeHandle) { log.push_back("style"); };
-        n.apps_use_light_theme = [this] { return apps_use_light_theme; };
+        n.apps_use_light_theme = [this] {
+            ++theme_reads;
+            return apps_use_light_theme;
+        };
         n.apply_window_colors = [](NativeHandle, bool) {};
         n.work_area = [](NativeHandle) { return std::optional<PixelRect>(); };
         n.window_rect = [](NativeHandle) { return std::optional<PixelRect>(); };
