@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "main/core.hpp"
+#include "main/settings_page.hpp"
+#include "main/view.hpp"
 #include "main/startup.hpp"
 #include "toolkit/render/image.hpp"
 #include "toolkit/window/backend.hpp"
@@ -170,9 +172,13 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
         });
     }
 
-    // Step 12 (language, settings mirror, colour view and library lists join here later).
+    // Step 12.
+    apply_language(*state, window);
+    push_settings_to_ui(*state, window);
     refresh_theme(*state);
     if (state->host && state->host->set_tray_visible) state->host->set_tray_visible(state->settings.close_to_tray);
+    refresh_color_view(*state, window, false);
+    refresh_library_lists(*state, window);
     const std::optional<std::string> hotkey_failure = register_hotkey_into(*state, &window);
 
     // Step 13.

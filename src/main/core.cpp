@@ -7,6 +7,7 @@
 #include <chrono>
 #include <utility>
 
+#include "main/settings_page.hpp"
 #include "toolkit/core/event_loop.hpp"
 #include "toolkit/widgets/style.hpp"
 #include "toolkit/window/window.hpp"
@@ -185,6 +186,15 @@ void register_handlers(const std::shared_ptr<AppState>& state, ui::MainWindow& w
     // Parts of the core that come later register theirs here, in the order of the callbacks.
     window.tab_changed = [weak](int index) {
         if (const auto s = weak.lock()) remember_tab(*s, index);
+    };
+    window.settings_changed = [weak] {
+        if (const auto s = weak.lock()) apply_settings_page(*s);
+    };
+    window.toggle_format = [weak](std::string id) {
+        if (const auto s = weak.lock()) toggle_visible_format(*s, id);
+    };
+    window.reset_settings = [weak] {
+        if (const auto s = weak.lock()) reset_settings(*s);
     };
     ui::toolkit_window(window).close_requested = [weak] { return on_window_close_requested(weak); };
     window.close_window = [weak] { on_close_clicked(weak); };

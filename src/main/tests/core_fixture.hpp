@@ -79,6 +79,7 @@ struct CoreFixture {
     std::vector<toolkit::TimePoint> save_times;
     int saves = 0;
     int handle_queries = 0;
+    int theme_reads = 0;  // the theme helper reads the system scheme each time
     std::optional<toolkit::TimePoint> first_handle_query;
     bool visible_at_first_query = false;
     std::function<void()> session_end;
