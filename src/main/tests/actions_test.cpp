@@ -7,6 +7,7 @@
 #include "main/actions.hpp"
 #include "main/palette.hpp"
 #include "main/tests/core_fixture.hpp"
+#include "main/view.hpp"
 
 using namespace core_test;
 using namespace std::chrono_literals;
@@ -47,10 +48,16 @@ TEST_CASE("typed entry") {
         Started f;
         const Rgb before = f.state().current_color;
         const std::string stored = f.state().settings.window.color;
+        f.window().hex_editing.set(true);
+        f.window().hex_input.set(row.text);
+        f.window().hex_editing.set(false);
         f.window().color_entered(row.text);
         if (row.valid) {
             CHECK(f.state().current_color == Rgb{0x00, 0xAA, 0xFF});
             CHECK(f.state().settings.window.color == "#00AAFF");
+            CHECK(f.window().hex_text() == "#00AAFF");
+            CHECK(f.window().hex_input() == f.window().hex_text());
+            CHECK_FALSE(f.window().hex_editing());
             CHECK(f.save_pending());
             CHECK(f.toast().empty());
         } else {
@@ -68,12 +75,32 @@ TEST_CASE("typed entry") {
 }
 
 TEST_CASE("clicked labels and set-hsl") {
+    // Every label the window shows parses back to its colour, under every hex option.
     for (const Rgb c : {Rgb{0x11, 0x22, 0x33}, Rgb{0xFF, 0x6B, 0x35}, Rgb{0, 0, 0}}) {
         for (const bool upper : {false, true}) {
             for (const bool hash : {false, true}) {
+                CAPTURE(upper);
+                CAPTURE(hash);
                 Started f;
-                f.window().set_color(hex_string(c, upper, hash));
-                CHECK(f.state().current_color == c);
+                f.state().settings.format.hex_upper = upper;
+                f.state().settings.format.hex_hash = hash;
+                f.state().history = {hex_string(c, true, true)};
+                set_color(f.state(), c, false);
+                refresh_library_lists(f.state(), f.window());
+                std::vector<ui::ColorItem> items = f.window().shade_items()->rows();
+                const auto history = f.window().history_items()->rows();
+                REQUIRE(history.size() == 1);
+                items.push_back(history[0]);
+                for (const ui::ColorItem& item : items) {
+                    CAPTURE(item.label);
+                    const auto expected = parse_color(item.label);
+                    REQUIRE(expected);
+                    set_color(f.state(), {0x99, 0x99, 0x99}, false);
+                    f.window().set_color(item.label);
+                    CHECK(f.state().current_color == *expected);
+                }
+                CHECK(f.window().history_items()->rows()[0].label == hex_string(c, upper, hash));
+                CHECK(parse_color(hex_string(c, upper, hash)) == c);
             }
         }
     }
@@ -84,8 +111,10 @@ TEST_CASE("clicked labels and set-hsl") {
     CHECK(f.toast().empty());
     CHECK_FALSE(f.save_pending());
 
+    f.window().hex_input.set("12");
     f.window().set_hsl(200.0f, 100.0f, 50.0f);
     CHECK(f.state().current_color == hsl_to_rgb(200.0, 100.0, 50.0));
+    CHECK(f.window().hex_input() == "12");
     CHECK(f.save_pending());
 }
 
@@ -96,10 +125,13 @@ TEST_CASE("favourites") {
     f.window().toggle_favorite();
     CHECK(f.state().favorites == Strings{"#00AAFF", "#112233", "#FF6B35", "#445566", "#FF6B35"});
     CHECK(f.toast() == "Added to favorites");
+    CHECK(f.window().is_favorite());
+    CHECK(f.window().favorite_items()->rows().front().label == "#00AAFF");
     CHECK(f.save_pending());
     f.window().toggle_favorite();
     CHECK(f.state().favorites == Strings{"#112233", "#FF6B35", "#445566", "#FF6B35"});
     CHECK(f.toast() == "Removed from favorites");
+    CHECK_FALSE(f.window().is_favorite());
     // A colour stored twice loses only its first entry.
     f.state().current_color = {0xFF, 0x6B, 0x35};
     f.window().toggle_favorite();
