@@ -5,6 +5,8 @@
 #include <utility>
 
 #include "main/core.hpp"
+#include "main/settings_page.hpp"
+#include "main/view.hpp"
 #include "main/startup.hpp"
 #include "toolkit/render/image.hpp"
 #include "toolkit/window/backend.hpp"
@@ -150,6 +152,8 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     state->desktop = std::make_shared<DesktopWindow>();
     state->desktop->link = full_link(weak_ui, state);
     if (s.native_frame) state->desktop->native = s.native_frame();
+    // Owned by the state, so a pick request's weak reference fails exactly when the state is gone.
+    if (s.make_pick_host) state->pick_host = s.make_pick_host(state);
     app.state = state;
     const std::weak_ptr<AppState> weak = state;
 
@@ -168,9 +172,13 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
         });
     }
 
-    // Step 12 (language, settings mirror, colour view and library lists join here later).
+    // Step 12.
+    apply_language(*state, window);
+    push_settings_to_ui(*state, window);
     refresh_theme(*state);
     if (state->host && state->host->set_tray_visible) state->host->set_tray_visible(state->settings.close_to_tray);
+    refresh_color_view(*state, window, false);
+    refresh_library_lists(*state, window);
     const std::optional<std::string> hotkey_failure = register_hotkey_into(*state, &window);
 
     // Step 13.

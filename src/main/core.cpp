@@ -1,9 +1,13 @@
 #include "main/core.hpp"
 
+#include "main/actions.hpp"
+#include "main/palette.hpp"
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
 
+#include "main/settings_page.hpp"
 #include "toolkit/core/event_loop.hpp"
 #include "toolkit/widgets/style.hpp"
 #include "toolkit/window/window.hpp"
@@ -183,6 +187,15 @@ void register_handlers(const std::shared_ptr<AppState>& state, ui::MainWindow& w
     window.tab_changed = [weak](int index) {
         if (const auto s = weak.lock()) remember_tab(*s, index);
     };
+    window.settings_changed = [weak] {
+        if (const auto s = weak.lock()) apply_settings_page(*s);
+    };
+    window.toggle_format = [weak](std::string id) {
+        if (const auto s = weak.lock()) toggle_visible_format(*s, id);
+    };
+    window.reset_settings = [weak] {
+        if (const auto s = weak.lock()) reset_settings(*s);
+    };
     ui::toolkit_window(window).close_requested = [weak] { return on_window_close_requested(weak); };
     window.close_window = [weak] { on_close_clicked(weak); };
     window.fit_height = [weak] {
@@ -190,6 +203,42 @@ void register_handlers(const std::shared_ptr<AppState>& state, ui::MainWindow& w
     };
     window.minimize_window = [weak] {
         if (const auto s = weak.lock()) minimize_window(*s);
+    };
+    window.pick = [weak] {
+        if (const auto s = weak.lock()) on_pick_clicked(*s);
+    };
+    window.copy_format = [weak](std::string id) {
+        if (const auto s = weak.lock()) copy_as_format(*s, id);
+    };
+    window.set_color = [weak](std::string text) {
+        if (const auto s = weak.lock()) set_color_text(*s, text);
+    };
+    window.toggle_favorite = [weak] {
+        if (const auto s = weak.lock()) toggle_favorite(*s);
+    };
+    window.set_hsl = [weak](float h, float sat, float l) {
+        if (const auto s = weak.lock()) set_color_from_hsl(*s, h, sat, l);
+    };
+    window.color_entered = [weak](std::string text) {
+        if (const auto s = weak.lock()) on_color_entered(*s, text);
+    };
+    window.clear_history = [weak] {
+        if (const auto s = weak.lock()) clear_history(*s);
+    };
+    window.remove_history = [weak](std::string text) {
+        if (const auto s = weak.lock()) remove_history_entry(*s, text);
+    };
+    window.remove_favorite = [weak](std::string text) {
+        if (const auto s = weak.lock()) remove_favorite(*s, text);
+    };
+    window.export_palette = [weak](std::string id) {
+        if (const auto s = weak.lock()) export_palette(*s, id);
+    };
+    window.open_folder = [weak](std::string which) {
+        if (const auto s = weak.lock()) open_folder(*s, which);
+    };
+    window.open_link = [weak](std::string link) {
+        if (const auto s = weak.lock()) open_link(*s, link);
     };
 }
 

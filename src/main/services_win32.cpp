@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/host.hpp"
+#include "picker/picker.hpp"
 #include "settings/store.hpp"
 #include "win/winutil.hpp"
 
@@ -92,6 +93,9 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     s->open_path = [](const std::filesystem::path& path) { shell_open(path); };
     s->open_link = [](std::string_view link) { shell_open(link); };
     s->set_autostart = set_autostart;
+    s->make_pick_host = make_pick_host;
+    s->start_pick = [](const std::shared_ptr<PickHost>& host) { start_pick(host); };
+    s->pick_in_progress = [] { return shadeloom::pick_in_progress(); };
     s->save_all = [](const std::filesystem::path& dir, const Settings& settings,
                      const std::vector<std::string>& history, const std::vector<std::string>& favorites) {
         save_all(dir, settings, history, favorites);

@@ -114,8 +114,10 @@ TEST_CASE("start-up wiring") {
         CHECK(f.state().hotkey_keys[1] == "A");
         CHECK(f.state().hotkey_keys[48] == "F12");
         // Host first, then the session end, the tray icon and the hotkey.
-        const std::vector<std::string> head(f.log.begin(), f.log.begin() + 4);
-        CHECK(head == std::vector<std::string>{"create_host", "session_end set", "tray 0", "register_hotkey"});
+        const std::vector<std::string> head(f.log.begin(), f.log.begin() + 5);
+        CHECK(head == std::vector<std::string>{"create_host", "session_end set",
+                                               "tray texts Shadeloom|Pick color|Show Shadeloom|Exit", "tray 0",
+                                               "register_hotkey"});
         // Styling waits for the loop: asked first at 0 ms, after the show.
         CHECK(f.handle_queries == 0);
         const toolkit::TimePoint started = f.now();

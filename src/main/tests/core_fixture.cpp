@@ -59,6 +59,9 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
     s->appdata = [this] { return appdata; };
     s->user_locale = [this] { return locale; };
     s->autostart_entry_exists = [this] { return run_value; };
+    s->set_autostart = [this](bool enable, bool with_tray) {
+        log.push_back(std::string("autostart ") + (enable ? "1" : "0") + (with_tray ? "1" : "0"));
+    };
     s->build_number = [this] { return build_number; };
     s->monitor_at = [this](std::int32_t x, std::int32_t y, bool nearest) -> std::optional<MonitorInfo> {
         log.push_back("monitor_at " + std::to_string(x) + " " + std::to_string(y) + (nearest ? " nearest" : ""));
@@ -82,7 +85,9 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
         });
         link.handle = NativeHandle{0x77};
         link.set_tray_visible = [this](bool shown) { log.push_back(std::string("tray ") + (shown ? "1" : "0")); };
-        link.set_tray_texts = [this](std::string, std::array<std::string, 3>) { log.push_back("tray texts"); };
+        link.set_tray_texts = [this](std::string tip, std::array<std::string, 3> labels) {
+            log.push_back("tray texts " + tip + "|" + labels[0] + "|" + labels[1] + "|" + labels[2]);
+        };
         link.register_hotkey = [this](const PickerSettings&, const LanguageSet&) {
             log.push_back("register_hotkey");
             return hotkey_outcome;
@@ -100,6 +105,13 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
         log.push_back("save");
         shadeloom::save_all(dir, settings, history, favorites);
     };
+    s->set_clipboard_text = [this](std::optional<NativeHandle> owner, std::string_view text) {
+        if (!clipboard_works) return false;
+        clipboard.push_back({owner, std::string(text)});
+        return true;
+    };
+    s->open_path = [this](const fs::path& path) { opened_paths.push_back(path); };
+    s->open_link = [this](std::string_view link) { opened_links.emplace_back(link); };
     if (fill_picker) {
         s->start_pick = [this](const std::shared_ptr<PickHost>&) { log.push_back("start_pick"); };
         s->pick_in_progress = [this] { return picking; };
@@ -116,7 +128,10 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
             return NativeHandle{0x1234};
         };
         n.style_window = [this](NativeHandle) { log.push_back("style"); };
-        n.apps_use_light_theme = [this] { return apps_use_light_theme; };
+        n.apps_use_light_theme = [this] {
+            ++theme_reads;
+            return apps_use_light_theme;
+        };
         n.apply_window_colors = [](NativeHandle, bool) {};
         n.work_area = [](NativeHandle) { return std::optional<PixelRect>(); };
         n.window_rect = [](NativeHandle) { return std::optional<PixelRect>(); };

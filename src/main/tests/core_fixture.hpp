@@ -79,12 +79,21 @@ struct CoreFixture {
     std::vector<toolkit::TimePoint> save_times;
     int saves = 0;
     int handle_queries = 0;
+    int theme_reads = 0;  // the theme helper reads the system scheme each time
     std::optional<toolkit::TimePoint> first_handle_query;
     bool visible_at_first_query = false;
     std::function<void()> session_end;
     std::function<void(HostEvent)> host_handler;
     bool host_alive = false;
     bool fake_window_minimized = false;
+    bool clipboard_works = true;
+    struct ClipboardWrite {
+        std::optional<NativeHandle> owner;
+        std::string text;
+    };
+    std::vector<ClipboardWrite> clipboard;
+    std::vector<fs::path> opened_paths;
+    std::vector<std::string> opened_links;
 
     toolkit::HeadlessPlatform platform;
     QuitCounter loop{platform.event_loop()};

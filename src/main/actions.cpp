@@ -1,0 +1,129 @@
+#include "main/actions.hpp"
+
+#include <algorithm>
+#include <chrono>
+
+#include "main/core.hpp"
+#include "main/view.hpp"
+#include "toolkit/text/utf8.hpp"
+#include "ui/main_window.hpp"
+
+namespace shadeloom {
+
+using namespace std::chrono_literals;
+
+void set_color(AppState& state, Rgb c, bool keep_editors) {
+    if (const auto window = window_of(state)) {
+        state.current_color = c;
+        state.settings.window.color = hex_string(c, true, true);
+        refresh_color_view(state, *window, keep_editors);
+    }
+    schedule_save(state);
+}
+
+bool write_clipboard(AppState& state, std::string_view text) {
+    if (!state.services || !state.services->set_clipboard_text) return false;
+    std::optional<NativeHandle> owner;
+    if (state.host) owner = state.host->handle;
+    return state.services->set_clipboard_text(owner, text);
+}
+
+std::string shorten_copied_value(std::string_view text) {
+    std::size_t end = 0;
+    std::size_t cut = 0;
+    std::size_t count = 0;
+    while (end < text.size()) {
+        end = toolkit::utf8_next(text, end);
+        ++count;
+        if (count == 32) cut = end;
+        if (count > 34) return std::string(text.substr(0, cut)) + "\xE2\x80\xA6";
+    }
+    return std::string(text);
+}
+
+void clear_copied_mark(const std::weak_ptr<ui::MainWindow>& weak) {
+    if (const auto window = weak.lock()) window->copied_format.set(std::string());
+}
+
+void copy_with_toast(AppState& state, std::string_view id, std::string_view text) {
+    if (!write_clipboard(state, text)) return;
+    if (state.i18n) show_toast(state, tr_args(*state.i18n, "toast.copied", "value", shorten_copied_value(text)));
+    const auto window = window_of(state);
+    if (!window) return;
+    window->copied_format.set(std::string(id));
+    std::weak_ptr<ui::MainWindow> weak = window;
+    state.copied_timer.start(toolkit::Timer::Mode::single_shot, 1300ms, [weak] { clear_copied_mark(weak); });
+}
+
+void on_color_entered(AppState& state, std::string_view text) {
+    if (const auto c = parse_color(text))
+        set_color(state, *c, false);
+    else
+        show_toast(state, tr(state.i18n, "toast.invalid"));
+}
+
+void set_color_text(AppState& state, std::string_view text) {
+    if (const auto c = parse_color(text)) set_color(state, *c, false);
+}
+
+void set_color_from_hsl(AppState& state, float hue, float saturation, float lightness) {
+    set_color(state, hsl_to_rgb(hue, saturation, lightness), true);
+}
+
+void copy_as_format(AppState& state, std::string_view id) {
+    // An id outside the thirteen would copy an empty text and report it done.
+    if (std::find(FORMAT_ORDER.begin(), FORMAT_ORDER.end(), id) == FORMAT_ORDER.end()) return;
+    copy_with_toast(state, id, format_color(state.current_color, id, state.settings.format));
+}
+
+void toggle_favorite(AppState& state) {
+    const std::string text = hex_string(state.current_color, true, true);
+    auto& favorites = state.favorites;
+    const char* key = "toast.favorite_added";
+    if (const auto found = std::find(favorites.begin(), favorites.end(), text); found != favorites.end()) {
+        favorites.erase(found);
+        key = "toast.favorite_removed";
+    } else {
+        favorites.insert(favorites.begin(), text);
+    }
+    if (const auto window = window_of(state)) refresh_library_lists(state, *window);
+    show_toast(state, tr(state.i18n, key));
+    schedule_save(state);
+}
+
+namespace {
+
+// Removes every entry showing the colour, whatever its spelling: the cells show each entry that
+// parses, so each must be removable. Nothing without a window; the count removed.
+std::size_t remove_matching(AppState& state, std::vector<std::string>& list, Rgb c) {
+    const auto window = window_of(state);
+    if (!window) return 0;
+    const auto removed = std::erase_if(list, [c](const std::string& entry) { return parse_color(entry) == c; });
+    refresh_library_lists(state, *window);
+    return removed;
+}
+
+}  // namespace
+
+void remove_history_entry(AppState& state, std::string_view text) {
+    const auto c = parse_color(text);
+    if (!c) return;
+    remove_matching(state, state.history, *c);
+    schedule_save(state);
+}
+
+void remove_favorite(AppState& state, std::string_view text) {
+    const auto c = parse_color(text);
+    if (!c) return;
+    if (remove_matching(state, state.favorites, *c) > 0) show_toast(state, tr(state.i18n, "toast.favorite_removed"));
+    schedule_save(state);
+}
+
+void clear_history(AppState& state) {
+    state.history.clear();
+    if (const auto window = window_of(state)) refresh_library_lists(state, *window);
+    show_toast(state, tr(state.i18n, "toast.history_cleared"));
+    schedule_save(state);
+}
+
+}  // namespace shadeloom

@@ -1,0 +1,280 @@
+#include <doctest/doctest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "main/settings_page.hpp"
+#include "main/tests/core_fixture.hpp"
+#include "main/view.hpp"
+#include "ui/tr.hpp"
+
+using namespace core_test;
+using namespace std::chrono_literals;
+
+namespace {
+
+void start_with(CoreFixture& f, const std::string& settings_text, const std::string& library_text = "") {
+    write_text(f.exe.path / "settings.toml", settings_text.empty() ? "\n" : settings_text);
+    if (!library_text.empty()) write_text(f.exe.path / "library.toml", library_text);
+    REQUIRE(f.start());
+}
+
+// The log without the entries of styling and placement.
+std::vector<std::string> effects(const CoreFixture& f) {
+    std::vector<std::string> out;
+    for (const std::string& e : f.log)
+        if (e.rfind("register_hotkey", 0) == 0 || e.rfind("tray", 0) == 0 || e.rfind("autostart", 0) == 0) out.push_back(e);
+    return out;
+}
+
+std::string history_text(int count) {
+    std::string text = "history = [";
+    for (int i = 0; i < count; ++i) {
+        char entry[16];
+        std::snprintf(entry, sizeof entry, "\"#%06X\",", i + 1);
+        text += entry;
+    }
+    return text + "]\n";
+}
+
+// English first, then by name: 中文, 日本語, 한국어.
+constexpr int KO = 3;
+
+int revision(CoreFixture& f) { return ui::tr_global(f.window())->revision(); }
+
+}  // namespace
+
+TEST_CASE("page values for the stored settings") {
+    const LanguageSet languages = load_languages({});
+    const std::vector<std::string> keys = build_hotkey_keys();
+    struct Row {
+        const char* name;
+        std::function<void(Settings&)> change;
+        std::function<int(const PageValues&)> field;
+        int expected;
+    };
+    const Row rows[] = {
+        {"theme dark", [](Settings& s) { s.theme = "dark"; }, [](const PageValues& p) { return p.theme; }, 2},
+        {"theme light", [](Settings& s) { s.theme = "light"; }, [](const PageValues& p) { return p.theme; }, 1},
+        {"theme other", [](Settings& s) { s.theme = "Dark"; }, [](const PageValues& p) { return p.theme; }, 0},
+        {"preset", [](Settings& s) { s.picker.hotkey_mods = "win+alt"; }, [](const PageValues& p) { return p.hotkey_preset; }, 5},
+        {"preset unknown", [](Settings& s) { s.picker.hotkey_mods = "control+win"; }, [](const PageValues& p) { return p.hotkey_preset; }, 0},
+        {"key ignoring case", [](Settings& s) { s.picker.hotkey_key = "c"; }, [](const PageValues& p) { return p.hotkey_key; }, 3},
+        {"key F12", [](Settings& s) { s.picker.hotkey_key = "F12"; }, [](const PageValues& p) { return p.hotkey_key; }, 48},
+        {"key unknown", [](Settings& s) { s.picker.hotkey_key = "F13"; }, [](const PageValues& p) { return p.hotkey_key; }, 0},
+        {"spot", [](Settings& s) { s.picker.spot_size = 9; }, [](const PageValues& p) { return p.spot; }, 4},
+        {"spot unknown", [](Settings& s) { s.picker.spot_size = 4; }, [](const PageValues& p) { return p.spot; }, 0},
+        {"zoom", [](Settings& s) { s.picker.zoom = 6; }, [](const PageValues& p) { return p.zoom; }, 0},
+        {"zoom unknown", [](Settings& s) { s.picker.zoom = 7; }, [](const PageValues& p) { return p.zoom; }, 2},
+        {"copy format", [](Settings& s) { s.picker.copy_format = "custom"; }, [](const PageValues& p) { return p.copy_format; }, 12},
+        {"copy format exact text", [](Settings& s) { s.picker.copy_format = "RGB"; }, [](const PageValues& p) { return p.copy_format; }, 0},
+        {"history", [](Settings& s) { s.history_max = 100; }, [](const PageValues& p) { return p.history_size; }, 2},
+        {"history unknown", [](Settings& s) { s.history_max = 30; }, [](const PageValues& p) { return p.history_size; }, 1},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(row.name);
+        Settings s = default_settings();
+        row.change(s);
+        CHECK(row.field(page_values_for(s, languages, keys)) == row.expected);
+    }
+}
+
+TEST_CASE("pushing the settings") {
+    CoreFixture f;
+    start_with(f, "theme = \"dark\"\nhistory_max = 100\n[picker]\nhotkey_mods = \"control+win\"\nhotkey_key = \"c\"\n"
+                  "zoom = 20\ncopy_format = \"hsl\"\n[format]\ncustom = \"{r}-{g}\"\nhex_upper = false\n[window]\ntab = 2\n");
+    ui::MainWindow& w = f.window();
+    CHECK(w.theme_index() == 2);
+    CHECK(w.hotkey_preset_index() == 0);
+    CHECK(w.hotkey_key_index() == 3);
+    CHECK(w.zoom_index() == 4);
+    CHECK(w.copy_format_index() == 2);
+    CHECK(w.history_size_index() == 2);
+    CHECK(w.custom_template() == "{r}-{g}");
+    CHECK_FALSE(w.hex_upper());
+    CHECK(w.current_tab() == 2);
+    // A push writes every control of the page and must not look like the user's input.
+    int invoked = 0;
+    w.settings_changed = [&] { ++invoked; };
+    w.reset_settings = [&] { ++invoked; };
+    w.toggle_format = [&](std::string) { ++invoked; };
+    w.tab_changed = [&](int) { ++invoked; };
+    f.state().settings = default_settings();
+    push_settings_to_ui(f.state(), w);
+    apply_language(f.state(), w);
+    f.advance(0ms);
+    CHECK(w.theme_index() == 0);
+    CHECK(w.current_tab() == 0);
+    CHECK(invoked == 0);
+}
+
+TEST_CASE("reading the page back and acting on it") {
+    struct Row {
+        const char* name;
+        std::string settings;
+        std::function<void(ui::MainWindow&)> change;
+        std::optional<HotkeyOutcome> hotkey = HotkeyOutcome{"Ctrl+Alt+C", "", std::nullopt};
+        std::vector<std::string> effects;
+        std::string toast;
+        int revision_delta = 0;
+        bool theme = false;
+        std::function<void(const Settings&)> check = [](const Settings&) {};
+    };
+    const HotkeyOutcome taken{"Ctrl+Alt+D", "taken", std::string("Hotkey taken")};
+    const HotkeyOutcome taken_ko{"Ctrl+Alt+C", "사용 중", std::string("사용 중")};
+    const std::vector<Row> rows = {
+        {"copy format only, language follows the locale", "",
+         [](ui::MainWindow& w) { w.copy_format_index.set(3); }, {}, {}, "", 0, false,
+         [](const Settings& s) {
+             CHECK(s.picker.copy_format == "hsv");
+             CHECK(s.language.empty());
+         }},
+        {"the pin on the defaults", "", [](ui::MainWindow& w) { w.always_on_top.set(true); }, {}, {}, "", 0, false,
+         [](const Settings& s) {
+             CHECK(s.always_on_top);
+             CHECK(s.language.empty());
+         }},
+        {"language en to ko, the hotkey registering", "language = \"en\"\n",
+         [](ui::MainWindow& w) { w.language_index.set(KO); }, {},
+         {"tray texts Shadeloom|색상 추출|Shadeloom 열기|종료", "register_hotkey"}, "", 1, false,
+         [](const Settings& s) { CHECK(s.language == "ko"); }},
+        {"language en to ko, the hotkey taken: no toast", "language = \"en\"\n",
+         [](ui::MainWindow& w) { w.language_index.set(KO); }, taken_ko,
+         {"tray texts Shadeloom|색상 추출|Shadeloom 열기|종료", "register_hotkey"}, "", 1, false,
+         [](const Settings& s) { CHECK(s.language == "ko"); }},
+        {"a key that is taken", "", [](ui::MainWindow& w) { w.hotkey_key_index.set(4); }, taken, {"register_hotkey"},
+         "Hotkey taken", 0, false, [](const Settings& s) { CHECK(s.picker.hotkey_key == "D"); }},
+        {"a key that registers", "", [](ui::MainWindow& w) { w.hotkey_preset_index.set(1); }, {}, {"register_hotkey"}, "",
+         0, false, [](const Settings& s) { CHECK(s.picker.hotkey_mods == "ctrl+shift"); }},
+        {"theme", "", [](ui::MainWindow& w) { w.theme_index.set(2); }, {}, {}, "", 0, true,
+         [](const Settings& s) { CHECK(s.theme == "dark"); }},
+        {"close to tray while starting with Windows", "start_with_windows = true\n",
+         [](ui::MainWindow& w) { w.close_to_tray.set(true); }, {}, {"tray 1", "autostart 11"}, ""},
+        {"close to tray off while starting with Windows", "start_with_windows = true\nclose_to_tray = true\n",
+         [](ui::MainWindow& w) { w.close_to_tray.set(false); }, {}, {"tray 0", "autostart 10"}, ""},
+        {"close to tray without starting with Windows", "", [](ui::MainWindow& w) { w.close_to_tray.set(true); }, {},
+         {"tray 1"}, ""},
+        {"starting with Windows", "", [](ui::MainWindow& w) { w.start_with_windows.set(true); }, {}, {"autostart 10"}, ""},
+        {"clamped below", "theme = \"dark\"\nhistory_max = 100\n[picker]\nzoom = 20\nspot_size = 9\ncopy_format = \"custom\"\n"
+         "hotkey_mods = \"win+alt\"\nhotkey_key = \"F12\"\n",
+         [](ui::MainWindow& w) {
+             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
+                             &w.copy_format_index, &w.history_size_index, &w.language_index})
+                 p->set(-1);
+         },
+         {}, {"register_hotkey"}, "", 0, true,
+         [](const Settings& s) {
+             CHECK(s.theme == "system");
+             CHECK(s.picker.hotkey_mods == "ctrl+alt");
+             CHECK(s.picker.hotkey_key == "");
+             CHECK(s.picker.spot_size == 1);
+             CHECK(s.picker.zoom == 6);
+             CHECK(s.picker.copy_format == "hex");
+             CHECK(s.history_max == 20);
+             CHECK(s.language.empty());
+         }},
+        {"clamped past the end", "language = \"ko\"\n",
+         [](ui::MainWindow& w) {
+             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
+                             &w.copy_format_index, &w.history_size_index, &w.language_index})
+                 p->set(99);
+         },
+         {}, {"register_hotkey"}, "", 0, true,
+         [](const Settings& s) {
+             CHECK(s.theme == "dark");
+             CHECK(s.picker.hotkey_mods == "win+alt");
+             CHECK(s.picker.hotkey_key == "");
+             CHECK(s.picker.spot_size == 9);
+             CHECK(s.picker.zoom == 20);
+             CHECK(s.picker.copy_format == "custom");
+             CHECK(s.history_max == 100);
+             CHECK(s.language == "ko");
+         }},
+        {"values outside the lists kept through another change", "[picker]\nhotkey_mods = \"control+win\"\nhotkey_key = \"F13\"\n",
+         [](ui::MainWindow& w) { w.hex_hash.set(false); }, {}, {}, "", 0, false,
+         [](const Settings& s) {
+             CHECK(s.picker.hotkey_mods == "control+win");
+             CHECK(s.picker.hotkey_key == "F13");
+             CHECK_FALSE(s.format.hex_hash);
+         }},
+        {"a lower-case key kept", "[picker]\nhotkey_key = \"c\"\n", [](ui::MainWindow& w) { w.auto_copy.set(false); }, {},
+         {}, "", 0, false, [](const Settings& s) { CHECK(s.picker.hotkey_key == "c"); }},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        CoreFixture f;
+        f.hotkey_outcome = row.hotkey;
+        // Start-up takes starting with Windows from the Run value.
+        f.run_value = row.settings.find("start_with_windows = true") != std::string::npos;
+        start_with(f, row.settings);
+        ui::MainWindow& w = f.window();
+        w.toast_visible.set(false);
+        f.log.clear();
+        f.theme_reads = 0;
+        const int saves = f.saves;
+        const int rev = revision(f);
+        row.change(w);
+        w.settings_changed();
+        const std::vector<std::string> done = effects(f);
+        std::string done_text;
+        for (const auto& e : done) done_text += e + "; ";
+        CAPTURE(done_text);
+        CHECK(done == row.effects);
+        CHECK((f.theme_reads > 0) == row.theme);
+        CHECK(revision(f) - rev == row.revision_delta);
+        CHECK(w.toast_visible() == !row.toast.empty());
+        if (!row.toast.empty()) CHECK(w.toast_text() == row.toast);
+        if (row.hotkey) CHECK(w.hotkey_error() == row.hotkey->error);
+        row.check(f.state().settings);
+        f.advance(500ms);
+        CHECK(f.saves == saves + 1);
+    }
+}
+
+TEST_CASE("a language change") {
+    CoreFixture f;
+    start_with(f, "language = \"en\"\n");
+    ui::MainWindow& w = f.window();
+    w.language_index.set(KO);
+    w.settings_changed();
+    CHECK(f.state().i18n->languages[f.state().i18n->current].code == "ko");
+    CHECK(w.language_index() == KO);
+    CHECK(w.ui_font_family() == "Malgun Gothic");
+    CHECK(w.hotkey_keys()->row_data(0) == "없음");
+    CHECK(w.harmony_rows()->row_data(0)->title == "보색");
+}
+
+TEST_CASE("the history size") {
+    struct Row {
+        const char* settings;
+        int index;
+        std::size_t kept;
+    };
+    for (const Row& row : {Row{"history_max = 100\n", 0, 20}, Row{"history_max = 20\n", 2, 20}}) {
+        CoreFixture f;
+        start_with(f, row.settings, history_text(row.index == 0 ? 35 : 20));
+        f.window().history_size_index.set(row.index);
+        f.window().settings_changed();
+        REQUIRE(f.state().history.size() == row.kept);
+        CHECK(f.state().history.front() == "#000001");
+        CHECK(f.window().history_items()->row_count() == row.kept);
+    }
+}
+
+TEST_CASE("no window: the page is not read and nothing is saved") {
+    CoreFixture f;
+    start_with(f, "");
+    const Settings before = f.state().settings;
+    f.window().always_on_top.set(true);
+    f.state().ui.reset();
+    f.log.clear();
+    const int saves = f.saves;
+    apply_settings_page(f.state());
+    f.advance(1s);
+    CHECK(f.state().settings == before);
+    CHECK(f.log.empty());
+    CHECK(f.saves == saves);
+}
