@@ -60,6 +60,7 @@ public:
 
     // The clock animations read (the event loop's; a steady clock when there is none).
     void set_clock(const Clock* clock) { clock_ = clock; }
+    const Clock* clock() const { return clock_; }
     TimePoint now() const;
     // Advances the frame clock: every running animation evaluates again.
     void tick();

@@ -218,9 +218,7 @@ TEST_CASE("a second start") {
     }
 }
 
-// Needs the tab bar in the window's tab cell, which the main window's later parts build: skipped
-// until then (remove the decorator when it lands).
-TEST_CASE("a tab change is saved after the debounce" * doctest::skip(true)) {
+TEST_CASE("a tab change is saved after the debounce") {
     TempRoot root;
     const fs::path exe = copy_program(root, L"debounce");
     const fs::path settings = exe.parent_path() / "settings.toml";

@@ -188,6 +188,8 @@ void HeadlessPlatform::use_fonts(std::shared_ptr<FontSource> source) {
 
 HeadlessPlatform::~HeadlessPlatform() {
     if (text_service_) TextService::set_current(nullptr);
+    // The loop's clock dies with this platform: animations must not keep reading it.
+    if (Animations::instance().clock() == &loop_.clock()) Animations::instance().set_clock(nullptr);
     EventLoop::set_current(previous_loop_);
     Platform::set_current(previous_platform_);
 }
