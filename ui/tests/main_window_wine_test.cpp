@@ -220,16 +220,17 @@ TEST_CASE("typing reaches a page's text input, and nothing once the settings pag
 TEST_CASE("the window at scale 2") {
     const char* expect = std::getenv("MAIN_WINDOW_EXPECT_DPI");
     if (!expect || !*expect) return;
-    Native n({}, {400, 500});
+    // Small enough to lie wholly on the 1080-px test screen at this position.
+    Native n({}, {400, 420});
     REQUIRE(n.hwnd);
     CHECK(n.h.toolkit_window().scale_factor() == 2);
     RECT client{};
     GetClientRect(n.hwnd, &client);
     CHECK(client.right == 800);
-    CHECK(client.bottom == 1000);
+    CHECK(client.bottom == 840);
     n.h.write([&] { n.h.window().before_windows_11 = true; });
     n.settle([] { return false; }, 300ms);
-    const toolkit::PixelBuffer shot = test::capture_screen(LEFT, TOP, 800, 1000, "wine-main-window@2x.png");
+    const toolkit::PixelBuffer shot = test::capture_screen(LEFT, TOP, 800, 840, "wine-main-window@2x.png");
     REQUIRE(shot.width() == 800);
     // The 1-px outline is two device pixels, both the same, and the next one is the content's.
     const int y = 600;
