@@ -8,6 +8,7 @@
 #include "main/settings_page.hpp"
 #include "main/tests/core_fixture.hpp"
 #include "main/view.hpp"
+#include "toolkit/window/window.hpp"
 #include "ui/tr.hpp"
 
 using namespace core_test;
@@ -423,4 +424,25 @@ TEST_CASE("toggling a visible format") {
         CHECK(f.state().settings.format.visible == before);
         CHECK(f.saves == saves + 1);
     }
+}
+
+TEST_CASE("the title bar's pin through the window") {
+    CoreFixture f;
+    start_with(f, "");
+    f.advance(0ms);
+    toolkit::Element* pin = toolkit::find_by_test_name(f.twin(), "title.pin");
+    REQUIRE(pin);
+    const toolkit::Point p = pin->window_position();
+    const float x = p.x + pin->width() / 2, y = p.y + pin->height() / 2;
+    f.backend().pointer_move(x, y);
+    f.backend().pointer_press(x, y, toolkit::PointerButton::left);
+    f.backend().pointer_release(x, y, toolkit::PointerButton::left);
+    CHECK(f.state().settings.always_on_top);
+    CHECK(f.state().settings.language.empty());
+    CHECK(f.backend().always_on_top());
+    CHECK(f.count("register_hotkey") == 1);
+    f.advance(500ms);
+    const std::string saved = read_text(f.exe.path / "settings.toml");
+    CHECK(saved.find("always_on_top = true") != std::string::npos);
+    CHECK(saved.find("language = \"\"") != std::string::npos);
 }
