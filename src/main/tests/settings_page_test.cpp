@@ -43,6 +43,12 @@ std::string history_text(int count) {
 // English first, then by name: 中文, 日本語, 한국어.
 constexpr int KO = 3;
 
+void set_every_index(ui::MainWindow& w, int index) {
+    for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
+                    &w.copy_format_index, &w.history_size_index, &w.language_index})
+        p->set(index);
+}
+
 int revision(CoreFixture& f) { return ui::tr_global(f.window())->revision(); }
 
 }  // namespace
@@ -160,11 +166,7 @@ TEST_CASE("reading the page back and acting on it") {
         {"starting with Windows", "", [](ui::MainWindow& w) { w.start_with_windows.set(true); }, {}, {"autostart 10"}, ""},
         {"clamped below", "theme = \"dark\"\nhistory_max = 100\n[picker]\nzoom = 20\nspot_size = 9\ncopy_format = \"custom\"\n"
          "hotkey_mods = \"win+alt\"\nhotkey_key = \"F12\"\n",
-         [](ui::MainWindow& w) {
-             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
-                             &w.copy_format_index, &w.history_size_index, &w.language_index})
-                 p->set(-1);
-         },
+         [](ui::MainWindow& w) { set_every_index(w, -1); },
          {}, {"register_hotkey"}, "", 0, true,
          [](const Settings& s) {
              CHECK(s.theme == "system");
@@ -177,11 +179,7 @@ TEST_CASE("reading the page back and acting on it") {
              CHECK(s.language.empty());
          }},
         {"clamped past the end", "language = \"ko\"\n",
-         [](ui::MainWindow& w) {
-             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
-                             &w.copy_format_index, &w.history_size_index, &w.language_index})
-                 p->set(99);
-         },
+         [](ui::MainWindow& w) { set_every_index(w, 99); },
          {}, {"register_hotkey"}, "", 0, true,
          [](const Settings& s) {
              CHECK(s.theme == "dark");
