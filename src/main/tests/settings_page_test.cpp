@@ -8,6 +8,7 @@
 #include "main/settings_page.hpp"
 #include "main/tests/core_fixture.hpp"
 #include "main/view.hpp"
+#include "toolkit/window/window.hpp"
 #include "ui/tr.hpp"
 
 using namespace core_test;
@@ -41,6 +42,12 @@ std::string history_text(int count) {
 
 // English first, then by name: 中文, 日本語, 한국어.
 constexpr int KO = 3;
+
+void set_every_index(ui::MainWindow& w, int index) {
+    for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
+                    &w.copy_format_index, &w.history_size_index, &w.language_index})
+        p->set(index);
+}
 
 int revision(CoreFixture& f) { return ui::tr_global(f.window())->revision(); }
 
@@ -159,11 +166,7 @@ TEST_CASE("reading the page back and acting on it") {
         {"starting with Windows", "", [](ui::MainWindow& w) { w.start_with_windows.set(true); }, {}, {"autostart 10"}, ""},
         {"clamped below", "theme = \"dark\"\nhistory_max = 100\n[picker]\nzoom = 20\nspot_size = 9\ncopy_format = \"custom\"\n"
          "hotkey_mods = \"win+alt\"\nhotkey_key = \"F12\"\n",
-         [](ui::MainWindow& w) {
-             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
-                             &w.copy_format_index, &w.history_size_index, &w.language_index})
-                 p->set(-1);
-         },
+         [](ui::MainWindow& w) { set_every_index(w, -1); },
          {}, {"register_hotkey"}, "", 0, true,
          [](const Settings& s) {
              CHECK(s.theme == "system");
@@ -176,11 +179,7 @@ TEST_CASE("reading the page back and acting on it") {
              CHECK(s.language.empty());
          }},
         {"clamped past the end", "language = \"ko\"\n",
-         [](ui::MainWindow& w) {
-             for (auto* p : {&w.theme_index, &w.hotkey_preset_index, &w.hotkey_key_index, &w.spot_index, &w.zoom_index,
-                             &w.copy_format_index, &w.history_size_index, &w.language_index})
-                 p->set(99);
-         },
+         [](ui::MainWindow& w) { set_every_index(w, 99); },
          {}, {"register_hotkey"}, "", 0, true,
          [](const Settings& s) {
              CHECK(s.theme == "dark");
@@ -277,4 +276,171 @@ TEST_CASE("no window: the page is not read and nothing is saved") {
     CHECK(f.state().settings == before);
     CHECK(f.log.empty());
     CHECK(f.saves == saves);
+}
+
+TEST_CASE("reset") {
+    CoreFixture f;
+    f.run_value = true;
+    f.hotkey_outcome = HotkeyOutcome{"Ctrl+Alt+C", "使用中", std::string("taken")};
+    start_with(f,
+               "language = \"ja\"\ntheme = \"dark\"\nclose_to_tray = true\nstart_with_windows = true\nhistory_max = 100\n"
+               "[picker]\nzoom = 20\n[format]\nhex_upper = false\nvisible = [\"cmyk\"]\n"
+               "[window]\nx = 10\ny = 20\nw = 450.0\ncolor = \"#00AAFF\"\ntab = 1\n",
+               history_text(100));
+    ui::MainWindow& w = f.window();
+    const Settings before = f.state().settings;
+    const int rev = revision(f);
+    const std::size_t current = f.state().i18n->current;
+    f.log.clear();
+    f.theme_reads = 0;
+    w.reset_settings();
+
+    Settings expected = default_settings();
+    expected.language = "ja";
+    expected.window = before.window;
+    CHECK(f.state().settings == expected);
+    CHECK(f.state().settings.window.x == 10);
+    CHECK(effects(f) == std::vector<std::string>{"autostart 00", "tray 0", "register_hotkey"});
+    CHECK(f.theme_reads > 0);
+    CHECK(w.hotkey_error() == "使用中");
+    CHECK(w.toast_visible());
+    CHECK(w.toast_text() == lookup_text(*f.state().i18n, "toast.settings_reset"));
+    CHECK(revision(f) == rev);
+    CHECK(f.state().i18n->current == current);
+    CHECK(f.state().history.size() == 100);
+    CHECK(w.theme_index() == 0);
+    CHECK_FALSE(w.close_to_tray());
+    CHECK(w.zoom_index() == 2);
+    CHECK(w.current_tab() == 1);
+    CHECK(w.hex_text() == "#00AAFF");
+    CHECK(w.hex_input() == "#00AAFF");
+    CHECK(w.format_options()->row_data(0)->is_visible);
+    const int saves = f.saves;
+    f.advance(500ms);
+    CHECK(f.saves == saves + 1);
+}
+
+TEST_CASE("reset in English shows its toast text") {
+    CoreFixture f;
+    start_with(f, "");
+    f.window().reset_settings();
+    CHECK(f.window().toast_text() == "Settings restored to defaults");
+}
+
+TEST_CASE("applying the language") {
+    SUBCASE("Korean: font, names, keys, presets, labels and the tray") {
+        CoreFixture f;
+        start_with(f, "language = \"ko\"\n");
+        ui::MainWindow& w = f.window();
+        CHECK(w.ui_font_family() == "Malgun Gothic");
+        CHECK(w.languages()->rows() == std::vector<std::string>{"English", "中文", "日本語", "한국어"});
+        CHECK(w.language_index() == KO);
+        const auto keys = w.hotkey_keys()->rows();
+        REQUIRE(keys.size() == 49);
+        CHECK(keys[0] == "없음");
+        CHECK(keys[1] == "A");
+        CHECK(keys[48] == "F12");
+        CHECK(w.hotkey_presets()->rows() ==
+              std::vector<std::string>{"Ctrl + Alt", "Ctrl + Shift", "Alt + Shift", "Ctrl + Alt + Shift", "Win + Shift", "Win + Alt"});
+        const auto labels = w.format_labels()->rows();
+        REQUIRE(labels.size() == 13);
+        CHECK(labels[0] == "HEX");
+        CHECK(labels[10] == "10진수");
+        CHECK(labels[12] == "사용자 지정");
+        CHECK(f.count("tray texts Shadeloom|색상 추출|Shadeloom 열기|종료") == 1);
+    }
+    SUBCASE("English: None first; a user language without a font gets Segoe UI") {
+        CoreFixture f;
+        fs::create_directories(f.exe.path / "Languages");
+        write_text(f.exe.path / "Languages" / "xx.toml", "[meta]\nname = \"Zz Test\"\n");
+        start_with(f, "language = \"xx\"\n");
+        ui::MainWindow& w = f.window();
+        REQUIRE(w.languages()->row_count() == 5);
+        CHECK(w.languages()->rows()[1] == "Zz Test");
+        CHECK(w.language_index() == 1);
+        CHECK(w.ui_font_family() == "Segoe UI");
+        CHECK(w.hotkey_keys()->rows()[0] == "None");
+    }
+    SUBCASE("no host: no tray texts") {
+        CoreFixture f;
+        f.host_available = false;
+        start_with(f, "");
+        CHECK(f.count("tray texts") == 0);
+        CHECK(f.window().hotkey_keys()->row_count() == 49);
+    }
+}
+
+TEST_CASE("toggling a visible format") {
+    using List = std::vector<std::string>;
+    struct Row {
+        List before;
+        const char* id;
+        List after;
+        bool saved;
+    };
+    const Row rows[] = {
+        {{"hex", "rgb", "hsl"}, "hex", {"rgb", "hsl"}, true},
+        {{"hex"}, "hex", {"hex"}, true},
+        {{"hex", "rgb"}, "custom", {"hex", "rgb", "custom"}, true},
+        {{"hex", "cmyk"}, "oklch", {"hex", "cmyk", "oklch"}, true},
+        {{"hex", "rgb", "hex"}, "hex", {"rgb"}, true},
+        {{"hex", "hex"}, "hex", {"hex", "hex"}, true},
+        {{"hex", "rgb"}, "foo", {"hex", "rgb"}, false},
+        {{"hex", "rgb"}, "HEX", {"hex", "rgb"}, false},
+    };
+    for (const Row& row : rows) {
+        const std::string id = row.id;
+        CAPTURE(id);
+        CoreFixture f;
+        start_with(f, "");
+        AppState& s = f.state();
+        s.settings.format.visible = row.before;
+        refresh_format_list(s, f.window());
+        f.window().hex_input.set("#12");
+        const int saves = f.saves;
+        f.window().toggle_format(row.id);
+        CHECK(s.settings.format.visible == row.after);
+        CHECK(f.window().hex_input() == "#12");
+        List shown;
+        for (const auto& option : f.window().format_options()->rows())
+            if (option.is_visible) shown.push_back(option.id);
+        List expected_shown;
+        for (std::string_view known : FORMAT_ORDER)
+            if (std::find(row.after.begin(), row.after.end(), known) != row.after.end()) expected_shown.emplace_back(known);
+        CHECK(shown == expected_shown);
+        f.advance(500ms);
+        CHECK(f.saves == saves + (row.saved ? 1 : 0));
+    }
+    SUBCASE("without a window: no change, but a save") {
+        CoreFixture f;
+        start_with(f, "");
+        const List before = f.state().settings.format.visible;
+        f.state().ui.reset();
+        const int saves = f.saves;
+        toggle_visible_format(f.state(), "cmyk");
+        f.advance(500ms);
+        CHECK(f.state().settings.format.visible == before);
+        CHECK(f.saves == saves + 1);
+    }
+}
+
+TEST_CASE("the title bar's pin through the window") {
+    CoreFixture f;
+    start_with(f, "");
+    f.advance(0ms);
+    toolkit::Element* pin = toolkit::find_by_test_name(f.twin(), "title.pin");
+    REQUIRE(pin);
+    const toolkit::Point p = pin->window_position();
+    const float x = p.x + pin->width() / 2, y = p.y + pin->height() / 2;
+    f.backend().pointer_move(x, y);
+    f.backend().pointer_press(x, y, toolkit::PointerButton::left);
+    f.backend().pointer_release(x, y, toolkit::PointerButton::left);
+    CHECK(f.state().settings.always_on_top);
+    CHECK(f.state().settings.language.empty());
+    CHECK(f.backend().always_on_top());
+    CHECK(f.count("register_hotkey") == 1);
+    f.advance(500ms);
+    const std::string saved = read_text(f.exe.path / "settings.toml");
+    CHECK(saved.find("always_on_top = true") != std::string::npos);
+    CHECK(saved.find("language = \"\"") != std::string::npos);
 }
