@@ -8,7 +8,9 @@
 #include "main/settings_page.hpp"
 #include "main/tests/core_fixture.hpp"
 #include "main/view.hpp"
+#include "toolkit/elements/text.hpp"
 #include "toolkit/window/window.hpp"
+#include "ui/segmented_control.hpp"
 #include "ui/tr.hpp"
 
 using namespace core_test;
@@ -443,4 +445,47 @@ TEST_CASE("the title bar's pin through the window") {
     const std::string saved = read_text(f.exe.path / "settings.toml");
     CHECK(saved.find("always_on_top = true") != std::string::npos);
     CHECK(saved.find("language = \"\"") != std::string::npos);
+}
+
+TEST_CASE("choosing Korean in the language combo relabels the tabs at once") {
+    CoreFixture f;
+    start_with(f, "");
+    f.advance(0ms);
+    auto centre = [&f](std::string_view name) {
+        toolkit::Element* e = toolkit::find_by_test_name(f.twin(), name);
+        REQUIRE(e);
+        const toolkit::Point p = e->window_position();
+        return toolkit::Point{p.x + e->width() / 2, p.y + e->height() / 2};
+    };
+    auto click = [&f](toolkit::Point p) {
+        f.backend().pointer_move(p.x, p.y);
+        f.backend().pointer_press(p.x, p.y, toolkit::PointerButton::left);
+        f.backend().pointer_release(p.x, p.y, toolkit::PointerButton::left);
+    };
+    auto tab_titles = [&f] {
+        std::vector<std::string> out;
+        for (int i = 0; i < 3; ++i) {
+            auto* item = dynamic_cast<ui::SegmentItem*>(toolkit::find_by_test_name(f.twin(), "tabs." + std::to_string(i)));
+            REQUIRE(item);
+            out.push_back(item->label_text().text());
+        }
+        return out;
+    };
+    CHECK(tab_titles() == std::vector<std::string>{"Values", "Harmony", "Library"});
+    click(centre("title.gear"));
+    f.advance(400ms);
+    REQUIRE(f.window().settings_open());
+    click(centre("settings.language"));
+    f.advance(16ms);
+    // English is shown; Korean is the fourth entry.
+    for (int i = 0; i < KO; ++i) {
+        f.backend().key_press(toolkit::Key::down);
+        f.backend().key_release(toolkit::Key::down);
+    }
+    f.backend().key_press(toolkit::Key::enter);
+    f.backend().key_release(toolkit::Key::enter);
+    CHECK(f.state().settings.language == "ko");
+    CHECK(tab_titles() == std::vector<std::string>{"색상 값", "배색", "보관함"});
+    f.advance(500ms);
+    CHECK(read_text(f.exe.path / "settings.toml").find("language = \"ko\"") != std::string::npos);
 }
