@@ -7,12 +7,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <fstream>
 #include <sstream>
 
 #include "main/services_win32.hpp"
 #include "main/tests/e2e_probe.hpp"
 #include "main/tests/library_text.hpp"
+#include "main/tests/window_twin.hpp"
 #include "settings/store.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
@@ -92,6 +94,85 @@ void close_and_expect_exit(e2e::Child& child, HWND window) {
 
 
 std::string png_path(const char* name) { return std::string(OUT_DIR) + "/" + name; }
+
+// A left click at a point of the window's client area, as the user's mouse would.
+void click_at(HWND window, POINT client_point) {
+    const RECT c = e2e::client_rect(window);
+    send_input::mouse_to(c.left + client_point.x, c.top + client_point.y);
+    e2e::sleep_ms(50);
+    send_input::mouse_button(MOUSEEVENTF_LEFTDOWN);
+    send_input::mouse_button(MOUSEEVENTF_LEFTUP);
+}
+
+// Waits up to `ms` for the file's text to satisfy `ok`; the last text read.
+std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok, int ms) {
+    std::string text = read_text(file);
+    for (int waited = 0; !ok(text) && waited < ms; waited += 25) {
+        e2e::sleep_ms(25);
+        text = read_text(file);
+    }
+    return text;
+}
+
+toolkit::PixelBuffer shot_of(HWND window, const char* name) {
+    const RECT r = e2e::window_rect(window);
+    return test::capture_screen(r.left, r.top, r.right - r.left, r.bottom - r.top, png_path(name));
+}
+
+// The lines of a TOML text that start with `prefix`.
+std::vector<std::string> lines_starting(const std::string& text, const std::string& prefix) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind(prefix, 0) == 0) out.push_back(line);
+    return out;
+}
+
+// The tray menu is drawn by the system in its menu font. A Korean Windows links that font to a
+// Korean face; the prefix's links name Windows fonts it lacks, so the test display's CJK face is
+// linked in their place (read by each new process's font setup).
+void link_cjk_face_to_menu_font() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    REQUIRE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+    // Links belong to the face a substitute ("MS Shell Dlg") stands for.
+    std::wstring face(LF_FACESIZE, L'\0');
+    DWORD face_size = DWORD(face.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes",
+                     metrics.lfMenuFont.lfFaceName, RRF_RT_REG_SZ, nullptr, face.data(), &face_size) == ERROR_SUCCESS)
+        face.resize(wcslen(face.c_str()));
+    else
+        face = metrics.lfMenuFont.lfFaceName;
+    constexpr const wchar_t* KEY = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\FontLink\\SystemLink";
+    const std::wstring entry = L"wqy-microhei.ttc,WenQuanYi Micro Hei";
+    std::wstring links(8192, L'\0');
+    DWORD size = DWORD(links.size() * sizeof(wchar_t));
+    if (RegGetValueW(HKEY_LOCAL_MACHINE, KEY, face.c_str(), RRF_RT_REG_MULTI_SZ, nullptr, links.data(), &size) !=
+        ERROR_SUCCESS)
+        size = 0;
+    links.resize(size / sizeof(wchar_t));
+    while (!links.empty() && links.back() == L'\0') links.pop_back();
+    if (links.find(entry) != std::wstring::npos) return;
+    links = entry + L'\0' + links + (links.empty() ? L"" : L"\0") + L'\0';
+    REQUIRE(RegSetKeyValueW(HKEY_LOCAL_MACHINE, KEY, face.c_str(), REG_MULTI_SZ, links.data(),
+                            DWORD(links.size() * sizeof(wchar_t))) == ERROR_SUCCESS);
+}
+
+// The program started on its folder and its window shown, with the twin's layout checked to be
+// the program's own size.
+struct Running {
+    e2e::Child child;
+    HWND window = nullptr;
+    Running(const fs::path& exe, const twin::Layout& layout, const std::wstring& args = {})
+        : child(e2e::start(exe, args)) {
+        window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+        REQUIRE(window);
+        e2e::sleep_ms(800);  // styling and the height fit
+        const RECT c = e2e::client_rect(window);
+        REQUIRE(c.right - c.left == layout.client.cx);
+        REQUIRE(c.bottom - c.top == layout.client.cy);
+    }
+};
 
 }  // namespace
 
@@ -305,4 +386,99 @@ TEST_CASE("exe path child") {
     const std::optional<fs::path> path = make_win32_services()->exe_path();
     REQUIRE(path);
     CHECK(*path == fs::path(expected));
+}
+
+TEST_CASE("the pin on a fresh portable folder") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"pin");
+    const fs::path settings = exe.parent_path() / "settings.toml";
+    const twin::Layout layout = twin::layout_for(exe.parent_path());
+    REQUIRE(layout.has("title.pin"));
+    Running app(exe, layout);
+    click_at(app.window, layout.centre("title.pin"));
+    const std::string text =
+        wait_for_text(settings, [](const std::string& t) { return t.find("always_on_top = true") != std::string::npos; }, 1500);
+    CHECK(text.find("always_on_top = true") != std::string::npos);
+    const std::string defaults = *settings_to_toml(default_settings());
+    CHECK(lines_starting(text, "language = ") == std::vector<std::string>{"language = \"\""});
+    CHECK(lines_starting(text, "hotkey_") == lines_starting(defaults, "hotkey_"));
+    CHECK(lines_starting(text, "hotkey_").size() == 2);
+    CHECK(e2e::topmost(app.window));
+    close_and_expect_exit(app.child, app.window);
+}
+
+TEST_CASE("a Korean start") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"korean");
+    const fs::path settings = exe.parent_path() / "settings.toml";
+    write_text(settings, "language = \"ko\"\n");
+    link_cjk_face_to_menu_font();
+    const twin::Layout layout = twin::layout_for(exe.parent_path());
+    REQUIRE(layout.has("title.gear"));
+    Running app(exe, layout);
+    CHECK(shot_of(app.window, "korean-main.png").width() > 0);
+    click_at(app.window, layout.centre("title.gear"));
+    e2e::sleep_ms(500);  // the page slides in
+    CHECK(shot_of(app.window, "korean-settings.png").width() > 0);
+
+    // The tray icon's menu, as a right click on the icon opens it.
+    send_input::mouse_to(900, 500);
+    e2e::sleep_ms(50);
+    REQUIRE(e2e::post_to_host(WM_APP + 1, 1, WM_RBUTTONUP));
+    HWND menu = nullptr;
+    for (int i = 0; i < 100 && !menu; ++i) {
+        e2e::sleep_ms(20);
+        menu = e2e::open_menu(app.child.pid);
+    }
+    REQUIRE(menu);
+    e2e::sleep_ms(200);
+    CHECK(shot_of(menu, "korean-tray-menu.png").width() > 0);
+    send_input::key(VK_ESCAPE, false);
+    send_input::key(VK_ESCAPE, true);
+    bool closed = false;
+    for (int i = 0; i < 50 && !closed; ++i) {
+        e2e::sleep_ms(20);
+        closed = !e2e::open_menu(app.child.pid);
+    }
+    CHECK(closed);
+    close_and_expect_exit(app.child, app.window);
+    CHECK(lines_starting(read_text(settings), "language = ") == std::vector<std::string>{"language = \"ko\""});
+}
+
+TEST_CASE("starting with Windows, switched on the settings page") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"autostart");
+    const twin::Layout layout =
+        twin::layout_for(exe.parent_path(), false, [](ui::MainWindow& w) { w.settings_open = true; });
+    for (const char* name : {"title.gear", "settings.autostart", "settings.tray", "settings.scroll"}) {
+        CAPTURE(name);
+        REQUIRE(layout.has(name));
+    }
+    // Both switches are in view without scrolling.
+    const twin::Box& view = layout.boxes.at("settings.scroll");
+    for (const char* name : {"settings.autostart", "settings.tray"}) {
+        const twin::Box& b = layout.boxes.at(name);
+        REQUIRE(b.y + b.height <= view.y + view.height);
+    }
+    Running app(exe, layout);
+    click_at(app.window, layout.centre("title.gear"));
+    e2e::sleep_ms(500);
+    auto run_value = [] {
+        wchar_t data[1024] = {};
+        DWORD size = sizeof data;
+        const LSTATUS status = RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", RRF_RT_REG_SZ, nullptr, data, &size);
+        return status == ERROR_SUCCESS ? std::optional<std::wstring>(data) : std::nullopt;
+    };
+    auto wait_run_value = [&](const std::optional<std::wstring>& expected) {
+        for (int i = 0; i < 60 && run_value() != expected; ++i) e2e::sleep_ms(25);
+        return run_value();
+    };
+    const std::wstring quoted = L"\"" + exe.wstring() + L"\"";
+    click_at(app.window, layout.centre("settings.autostart"));
+    CHECK(wait_run_value(quoted) == quoted);
+    click_at(app.window, layout.centre("settings.tray"));
+    CHECK(wait_run_value(quoted + L" --tray") == quoted + L" --tray");
+    click_at(app.window, layout.centre("settings.autostart"));
+    CHECK(wait_run_value(std::nullopt) == std::nullopt);
+    // Closing to the tray is on: the child's end takes the program down.
 }

@@ -177,6 +177,29 @@ inline HWND wait_host(int ms) {
     return nullptr;
 }
 
+// The visible popup menu window ("#32768") of a process, if one is open.
+inline HWND open_menu(DWORD pid) {
+    struct Search {
+        DWORD pid;
+        HWND found;
+    } search{pid, nullptr};
+    EnumWindows(
+        [](HWND hwnd, LPARAM param) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(param);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(hwnd, &owner);
+            wchar_t name[16] = {};
+            if (owner == s->pid && IsWindowVisible(hwnd) && GetClassNameW(hwnd, name, 16) &&
+                std::wstring(name) == L"#32768") {
+                s->found = hwnd;
+                return FALSE;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
 inline bool post_close(HWND hwnd) { return PostMessageW(hwnd, WM_CLOSE, 0, 0) != 0; }
 inline bool post_to_host(UINT message, WPARAM w = 0, LPARAM l = 0) {
     HWND host = FindWindowW(HOST_CLASS, nullptr);

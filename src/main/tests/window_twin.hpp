@@ -1,0 +1,119 @@
+#pragma once
+// Where to click in a running shadeloom.exe: the same core lays out the same window in this
+// process, from a copy of the same stored files, on the same screen (so with the same monitor,
+// scale and fonts), and its elements' rectangles are read by test name. The twin is gone before
+// the program under test starts, so no input can reach it.
+
+#include <windows.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "main/app.hpp"
+#include "main/core.hpp"
+#include "main/services_win32.hpp"
+#include "toolkit/backends/win32/window.hpp"
+#include "toolkit/widgets/scroll_view.hpp"
+#include "toolkit/window/window.hpp"
+#include "ui/main_window.hpp"
+#include "ui/settings/settings_page.hpp"
+
+namespace twin {
+
+namespace fs = std::filesystem;
+
+// Dispatches messages (and so the loop's timers) for `ms`, or until `done` holds.
+inline bool pump_for(int ms, const std::function<bool()>& done = {}) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done && done()) return true;
+        Sleep(5);
+    }
+    return done ? done() : true;
+}
+
+struct Box {
+    float x = 0, y = 0, width = 0, height = 0;  // logical, window coordinates
+};
+
+struct Layout {
+    float scale = 1;
+    SIZE client{};  // physical
+    std::map<std::string, Box> boxes;
+    float settings_content_height = 0, settings_viewport_height = 0;
+
+    bool has(const std::string& name) const { return boxes.contains(name); }
+    // The centre of an element in client pixels, `dy` logical pixels lower.
+    POINT centre(const std::string& name, float dy = 0) const {
+        const Box& b = boxes.at(name);
+        return {LONG(std::lround((b.x + b.width / 2) * scale)), LONG(std::lround((b.y + b.height / 2 + dy) * scale))};
+    }
+    // How far the settings page scrolls at most.
+    float settings_max_scroll() const { return std::max(0.0f, settings_content_height - settings_viewport_height); }
+};
+
+// Lays out the window for the stored files in `data` (settings.toml and library.toml, when there),
+// lets `prepare` change it as the test will (open the settings page, ...), and reads it.
+inline Layout layout_for(const fs::path& data, bool run_value = false,
+                         const std::function<void(ui::MainWindow&)>& prepare = {}) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const fs::path dir = fs::path(temp) / L"shadeloom-window-twin";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    for (const char* name : {"settings.toml", "library.toml"})
+        if (fs::exists(data / name)) fs::copy_file(data / name, dir / name, ec);
+
+    auto s = std::make_shared<shadeloom::CoreServices>(*shadeloom::make_win32_services());
+    s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
+    s->autostart_entry_exists = [run_value] { return run_value; };
+    s->create_host = nullptr;  // the program under test owns the tray, the hotkey and the Run value
+    s->set_autostart = nullptr;
+
+    Layout out;
+    {
+        toolkit::Win32Platform platform;
+        auto started = shadeloom::app_start(s, platform, {});
+        if (auto* app = std::get_if<shadeloom::App>(&started)) {
+            toolkit::Window& tw = ui::toolkit_window(*app->window);
+            // Styling and the height fit run from the loop, as in the program.
+            pump_for(800);
+            if (prepare) {
+                prepare(*app->window);
+                pump_for(500);
+            }
+            out.scale = tw.scale_factor();
+            RECT rc{};
+            GetClientRect(static_cast<HWND>(tw.native_handle()), &rc);
+            out.client = {rc.right - rc.left, rc.bottom - rc.top};
+            tw.walk([&](toolkit::Element& e) {
+                if (!e.test_name.empty() && !out.boxes.contains(e.test_name)) {
+                    const toolkit::Point p = e.window_position();
+                    out.boxes[e.test_name] = {p.x, p.y, e.width(), e.height()};
+                }
+                return true;
+            });
+            auto& viewport = app->window->settings_page().scroll_view().viewport();
+            out.settings_content_height = viewport.content_height();
+            out.settings_viewport_height = viewport.height();
+            shadeloom::app_finish(*app);
+        }
+    }
+    fs::remove_all(dir, ec);
+    return out;
+}
+
+}  // namespace twin
