@@ -482,3 +482,61 @@ TEST_CASE("starting with Windows, switched on the settings page") {
     CHECK(wait_run_value(std::nullopt) == std::nullopt);
     // Closing to the tray is on: the child's end takes the program down.
 }
+
+TEST_CASE("reset through the settings page scrolled to its end") {
+    TempRoot root;
+    const fs::path exe = copy_program(root, L"reset");
+    const fs::path dir = exe.parent_path();
+    write_text(dir / "settings.toml",
+               "language = \"ja\"\nclose_to_tray = true\nstart_with_windows = true\n"
+               "[window]\ncolor = \"#00AAFF\"\ntab = 1\n");
+    const std::wstring run_data = L"\"" + exe.wstring() + L"\" --tray";
+    REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", REG_SZ, run_data.c_str(),
+                            DWORD((run_data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS);
+    const twin::Layout layout = twin::layout_for(dir, true, [](ui::MainWindow& w) { w.settings_open = true; });
+    REQUIRE(layout.has("data.reset"));
+    REQUIRE(layout.settings_max_scroll() > 0);
+    // Where the button lies once the page is scrolled as far as it goes: inside the viewport.
+    const twin::Box& view = layout.boxes.at("settings.scroll");
+    const twin::Box& reset = layout.boxes.at("data.reset");
+    const float reset_top = reset.y - layout.settings_max_scroll();
+    REQUIRE(reset_top >= view.y);
+    REQUIRE(reset_top + reset.height <= view.y + view.height);
+
+    Running app(exe, layout);
+    click_at(app.window, layout.centre("title.gear"));
+    e2e::sleep_ms(500);
+    const RECT c = e2e::client_rect(app.window);
+    const POINT middle = layout.centre("settings.scroll");
+    send_input::mouse_to(c.left + middle.x, c.top + middle.y);
+    e2e::sleep_ms(50);
+    // More notches than the page needs.
+    const int notches = int(layout.settings_max_scroll() / 20) + 10;
+    for (int i = 0; i < notches; ++i) {
+        send_input::mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
+        e2e::sleep_ms(10);
+    }
+    e2e::sleep_ms(500);
+    click_at(app.window, layout.centre("data.reset", -layout.settings_max_scroll()));
+    e2e::sleep_ms(350);  // the toast fades in
+    CHECK(shot_of(app.window, "reset-toast.png").width() > 0);
+
+    const std::string text = wait_for_text(
+        dir / "settings.toml",
+        [](const std::string& t) {
+            const auto s = parse_settings(t);
+            return s && !s->close_to_tray;
+        },
+        1500);
+    const std::optional<Settings> saved = parse_settings(text);
+    REQUIRE(saved);
+    Settings expected = default_settings();
+    expected.language = "ja";
+    expected.window = saved->window;
+    CHECK(settings_to_toml(expected) == text);
+    CHECK(saved->window.color == "#00AAFF");
+    CHECK(saved->window.tab == 1);
+    CHECK(RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", RRF_RT_REG_SZ, nullptr, nullptr, nullptr) ==
+          ERROR_FILE_NOT_FOUND);
+    close_and_expect_exit(app.child, app.window);
+}
