@@ -4,10 +4,11 @@
 #include <ostream>
 #include <utility>
 
+#include "color/rounding.hpp"
 #include "main/core.hpp"
 #include "main/settings_page.hpp"
-#include "main/view.hpp"
 #include "main/startup.hpp"
+#include "main/view.hpp"
 #include "toolkit/render/image.hpp"
 #include "toolkit/window/backend.hpp"
 #include "toolkit/window/window.hpp"
@@ -16,6 +17,7 @@
 #include "win/frame.hpp"
 #include "win/placement.hpp"
 #include "win/window_icons.hpp"
+#include "win/window_rules.hpp"
 
 namespace shadeloom {
 
@@ -98,8 +100,21 @@ void place_main_window(AppState& state, bool tray_start) {
 
     const float width = placement_width(saved.w, work_w);
     tw.set_size({width, 800});
+    // Rows of lists (the pages' value rows) are placed by the window's frame pipeline, which
+    // runs after a dispatch; at start-up none has run since the models were filled, and the
+    // preferred height would leave the rows out (a window 300 px too short that jumps later).
+    tw.update();
     const float height = placement_height(window->preferred_height(), work_h);
     tw.set_size({width, height});
+    // A saved place where the window would now end below the work area (a taller page, a
+    // smaller work area) is moved up by the height fit's own rule before the first show, not
+    // one frame after it.
+    if (restored && monitor) {
+        const int top = *saved.y, h = detail::round_saturate<int>(double(tw.height()) * scale);
+        const PixelRect rect{*saved.x, top, *saved.x + detail::round_saturate<int>(double(width) * scale),
+                             detail::saturate<int>(double(top) + h)};
+        if (const auto move = plan_height(tw.height(), h, scale, work, rect).move) tw.set_position({move->x, move->y});
+    }
 
     // Without a host there is no tray icon to come back through: a tray start shows too.
     if (tray_start && state.settings.close_to_tray && state.host) return;

@@ -42,7 +42,7 @@ TEST_CASE("first placement") {
         {"saved place just outside, probe inside", {{full_hd, 96}}, "x = -30\ny = -10\n", false,
          toolkit::PhysicalPoint{-30, -10}, 400, 1040},
         {"only x saved", {{full_hd, 96}}, "x = 100\n", false, std::nullopt, 400, 1040},
-        {"150 %", {{full_hd, 144}}, "x = 10\ny = 10\n", false, toolkit::PhysicalPoint{10, 10}, 400, 1040 / 1.5},
+        {"150 %", {{full_hd, 144}}, "x = 10\ny = 0\n", false, toolkit::PhysicalPoint{10, 0}, 400, 1040 / 1.5},
         {"800 x 600 at 200 %", {{{0, 0, 800, 600}, 192}}, "", false, std::nullopt, 400, 300},
         {"saved width 1000", {{{0, 0, 2560, 1400}, 96}}, "w = 1000.0\n", false, std::nullopt, 560, 1400},
         {"saved width 200", {{{0, 0, 2560, 1400}, 96}}, "w = 200.0\n", false, std::nullopt, 380, 1400},
@@ -435,4 +435,37 @@ TEST_CASE("a window that cannot be created") {
     CHECK(f.saves == 0);
     CHECK(f.count("create_host") == 0);
     CHECK(fs::is_empty(f.exe.path));
+}
+
+TEST_CASE("a saved place that would end below the work area") {
+    struct Row {
+        const char* name;
+        MonitorInfo monitor;
+        std::string saved;
+        int expected_y;  // -1: the window's bottom at the work area's bottom
+    };
+    const Row rows[] = {
+        {"fits: unchanged", {{0, 0, 1920, 1040}, 96}, "x = 100\ny = 200\n", 200},
+        {"ends below: moved up", {{0, 0, 1920, 1000}, 96}, "x = 100\ny = 500\n", -1},
+        {"work area below the top of the screen", {{0, 100, 1920, 1000}, 96}, "x = 100\ny = 900\n", -1},
+        {"taller than the work area: at its top", {{0, 40, 800, 600}, 192}, "x = 10\ny = 500\n", 40},
+    };
+    for (const Row& row : rows) {
+        CAPTURE(std::string(row.name));
+        CoreFixture f;
+        f.monitors = {row.monitor};
+        write_text(f.exe.path / "settings.toml", "[window]\n" + row.saved);
+        REQUIRE(f.start());
+        // As placed, before any dispatch: the first shown frame.
+        const auto position = f.backend().position();
+        REQUIRE(position);
+        CHECK(position->x == std::stoi(row.saved.substr(4)));
+        const double scale = *row.monitor.dpi / 96.0;
+        const int bottom = position->y + int(std::lround(f.height() * scale));
+        if (row.expected_y < 0) {
+            CHECK(bottom == row.monitor.work.bottom);
+        } else {
+            CHECK(position->y == row.expected_y);
+        }
+    }
 }

@@ -540,3 +540,35 @@ TEST_CASE("reset through the settings page scrolled to its end") {
           ERROR_FILE_NOT_FOUND);
     close_and_expect_exit(app.child, app.window);
 }
+
+TEST_CASE("the first size counts the page's rows") {
+    // In this process, as the program starts: nothing has been dispatched since the models were
+    // filled when the window is placed.
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const fs::path dir = fs::path(temp) / L"shadeloom-first-size";
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    write_text(dir / "settings.toml", "[window]\nx = 100\ny = 50\n");
+    auto s = std::make_shared<CoreServices>(*make_win32_services());
+    s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
+    s->create_host = nullptr;
+    s->set_autostart = nullptr;
+    {
+        toolkit::Win32Platform platform;
+        auto started = app_start(s, platform, {});
+        REQUIRE(std::holds_alternative<App>(started));
+        App& app = std::get<App>(started);
+        toolkit::Window& tw = ui::toolkit_window(*app.window);
+        const float preferred = app.window->preferred_height();
+        // The Values page's six rows and the contrast cards.
+        CHECK(preferred > 600);
+        CHECK(tw.height() == std::ceil(preferred));
+        RECT r{};
+        GetWindowRect(static_cast<HWND>(tw.native_handle()), &r);
+        CHECK(r.bottom - r.top == std::lround(std::ceil(preferred) * tw.scale_factor()));
+        app_finish(app);
+    }
+    fs::remove_all(dir, ec);
+}
