@@ -544,17 +544,9 @@ TEST_CASE("reset through the settings page scrolled to its end") {
 TEST_CASE("the first size counts the page's rows") {
     // In this process, as the program starts: nothing has been dispatched since the models were
     // filled when the window is placed.
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const fs::path dir = fs::path(temp) / L"shadeloom-first-size";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
+    const fs::path dir = twin::fresh_folder(L"shadeloom-first-size");
     write_text(dir / "settings.toml", "[window]\nx = 100\ny = 50\n");
-    auto s = std::make_shared<CoreServices>(*make_win32_services());
-    s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
-    s->create_host = nullptr;
-    s->set_autostart = nullptr;
+    const auto s = twin::in_process_services(dir);
     {
         toolkit::Win32Platform platform;
         auto started = app_start(s, platform, {});
@@ -570,5 +562,6 @@ TEST_CASE("the first size counts the page's rows") {
         CHECK(r.bottom - r.top == std::lround(std::ceil(preferred) * tw.scale_factor()));
         app_finish(app);
     }
+    std::error_code ec;
     fs::remove_all(dir, ec);
 }

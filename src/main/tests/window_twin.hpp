@@ -64,24 +64,37 @@ struct Layout {
     float settings_max_scroll() const { return std::max(0.0f, settings_content_height - settings_viewport_height); }
 };
 
+// A new empty folder of this name under the temporary folder.
+inline fs::path fresh_folder(const wchar_t* name) {
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const fs::path dir = fs::path(temp) / name;
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    fs::create_directories(dir, ec);
+    return dir;
+}
+
+// The Windows services for a core run in this process as if installed in `dir`, leaving the
+// tray, the hotkey and the Run value to the program under test.
+inline std::shared_ptr<shadeloom::CoreServices> in_process_services(const fs::path& dir, bool run_value = false) {
+    auto s = std::make_shared<shadeloom::CoreServices>(*shadeloom::make_win32_services());
+    s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
+    s->autostart_entry_exists = [run_value] { return run_value; };
+    s->create_host = nullptr;
+    s->set_autostart = nullptr;
+    return s;
+}
+
 // Lays out the window for the stored files in `data` (settings.toml and library.toml, when there),
 // lets `prepare` change it as the test will (open the settings page, ...), and reads it.
 inline Layout layout_for(const fs::path& data, bool run_value = false,
                          const std::function<void(ui::MainWindow&)>& prepare = {}) {
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const fs::path dir = fs::path(temp) / L"shadeloom-window-twin";
+    const fs::path dir = fresh_folder(L"shadeloom-window-twin");
     std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
     for (const char* name : {"settings.toml", "library.toml"})
         if (fs::exists(data / name)) fs::copy_file(data / name, dir / name, ec);
-
-    auto s = std::make_shared<shadeloom::CoreServices>(*shadeloom::make_win32_services());
-    s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
-    s->autostart_entry_exists = [run_value] { return run_value; };
-    s->create_host = nullptr;  // the program under test owns the tray, the hotkey and the Run value
-    s->set_autostart = nullptr;
+    const auto s = in_process_services(dir, run_value);
 
     Layout out;
     {
