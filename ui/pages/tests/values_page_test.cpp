@@ -228,3 +228,26 @@ TEST_CASE("the values card clips a hovered first row's fill to its rounded inner
     for (std::size_t i = 0; i < 4; ++i) CHECK(f.host.pixel(card.x + corner[i], card.y + corner[i]) == resting[i]);
     CHECK(resting[0] == f.host.window().globals->theme.background());
 }
+
+// At rest the vertical bar takes the pointer only on the strip it draws; the
+// rest of its 12 px box belongs to the rows under it.
+TEST_CASE("values all: a press on a row's right edge under the thin bar copies the row") {
+    harness::PageMode f({.page = harness::Page::values, .scenario = "all", .size = {368, 200}});
+    auto& page = f.page_as<ValuesPage>();
+    auto& bar = page.vertical_bar();
+    REQUIRE(bar.needed());
+    ValueRow& row = *page.rows().at(1);
+    const float right = row.window_position().x + row.width();
+    REQUIRE(bar.window_position().x + bar.width() == doctest::Approx(right));
+    const float y = row.window_position().y + 20;
+    const std::string id = f.window().format_rows()->row_data(1)->id;
+    for (float x : {bar.window_position().x + 0.5f, right - 4.5f}) {
+        INFO("x ", x);
+        f.clear_log();
+        f.click({x, y});
+        CHECK(f.calls() == std::vector<std::string>{"copy-format(" + id + ")"});
+    }
+    f.clear_log();
+    f.click({right - 1, y});  // on the thin thumb's strip: the bar's
+    CHECK(f.log().empty());
+}
