@@ -7,11 +7,15 @@
 namespace {
 
 void values_change(benchmark::State& state) {
-    const auto s = pages_bench::values_state(page_test::ORANGE), t = pages_bench::values_state({1, 2, 3});
     for (auto _ : state) {
-        auto f = pages_bench::measure<ui::ValuesPage>(1, [&](ui::ValuesPage& p, int i) {
-            p.format_rows = (i % 2 ? s : t).rows;
-        }, 20);
+        pages_bench::ValuesState s[2];
+        auto f = pages_bench::measure(
+            harness::Page::values, "all", 1,
+            [&](harness::PageMode& h) {
+                s[0] = pages_bench::values_state(h, pages_bench::COLOUR_A);
+                s[1] = pages_bench::values_state(h, {1, 2, 3});
+            },
+            [&](ui::MainWindow& w, int i) { w.format_rows = s[i % 2].rows; }, 20);
         benchmark::DoNotOptimize(f);
     }
 }

@@ -15,7 +15,7 @@
 
 #include "toolkit/render/pixel_buffer.hpp"
 #include "ui/pages/harmony_page.hpp"
-#include "ui/pages/tests/page_fixture.hpp"
+#include "ui/tests/harness/page_mode.hpp"
 #include "ui/pages/values_page.hpp"
 
 namespace pages_bench {
@@ -34,7 +34,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace pages_bench {
 
-using namespace page_test;
+using shadeloom::Rgb;
 
 struct Figures {
     double median_ms, full_ms, damaged_percent;
@@ -46,15 +46,18 @@ inline double median(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// `write(page, i)` writes the models of colour i % 2 (built beforehand).
-template <class Page>
-Figures measure(float scale, const std::function<void(Page&, int)>& write, int changes = 200) {
-    PageHost host({368, 400}, scale);
-    Page& page = host.host<Page>();
-    write(page, 1);
-    host.fit(page);
+// The page in page mode on `scenario`; `write(window, i)` writes the models of
+// colour i % 2, which `prepare(host)` built beforehand through the core.
+inline Figures measure(harness::Page which, const char* scenario, float scale,
+                       const std::function<void(harness::PageMode&)>& prepare,
+                       const std::function<void(ui::MainWindow&, int)>& write, int changes = 200) {
+    harness::PageMode host({.page = which, .scenario = scenario, .size = {368, 400}, .scale = scale, .show = false});
+    prepare(host);
+    write(host.window(), 1);
+    host.resize({368, 0});
     host.show();
-    toolkit::Window& w = *host.window;
+    toolkit::Window& w = host.page_window();
+    toolkit::widgets::ScrollView& page = host.page();
     toolkit::PixelBuffer target;
     w.damage_all();
     w.render(target);
@@ -65,7 +68,7 @@ Figures measure(float scale, const std::function<void(Page&, int)>& write, int c
     const long allocations_before = allocations.load();
     for (int i = 0; i < changes; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
-        write(page, i);
+        write(host.window(), i);
         w.update();
         const toolkit::Rect d = w.damage();
         w.render(target);
@@ -89,6 +92,7 @@ Figures measure(float scale, const std::function<void(Page&, int)>& write, int c
     return f;
 }
 
+// What a colour refresh writes into the Values page's properties.
 struct ValuesState {
     toolkit::ModelPtr<ui::FormatRow> rows;
     std::string white, black;
@@ -96,10 +100,23 @@ struct ValuesState {
     toolkit::Color color;
 };
 
-inline ValuesState values_state(Rgb c) {
-    const double w = shadeloom::contrast_ratio(c, {255, 255, 255}), b = shadeloom::contrast_ratio(c, {0, 0, 0});
-    return {format_rows(c, all_formats()), ratio_text(w), ratio_text(b), wcag_level(w), wcag_level(b), to_color(c)};
+inline ValuesState values_state(harness::PageMode& host, Rgb c) {
+    host.set_color(c);
+    const ui::MainWindow& w = host.window();
+    return {w.format_rows(), w.contrast_white(), w.contrast_black(), w.contrast_white_level(), w.contrast_black_level(),
+            w.current_color()};
 }
+
+inline void write_values(ui::MainWindow& w, const ValuesState& s) {
+    w.format_rows = s.rows;
+    w.contrast_white = s.white;
+    w.contrast_black = s.black;
+    w.contrast_white_level = s.white_level;
+    w.contrast_black_level = s.black_level;
+    w.current_color = s.color;
+}
+
+inline constexpr Rgb COLOUR_A{0xFF, 0x6B, 0x35}, COLOUR_B{0x3A, 0x7B, 0xD5};
 
 inline void print(const char* page, float scale, const Figures& f) {
     std::printf("pages/%s color-change scale%d: %.3f ms, damaged %.0f %% of the page, elements created %ld, "
@@ -110,21 +127,24 @@ inline void print(const char* page, float scale, const Figures& f) {
 
 // Both pages at scale 1 and 2; the models of the two colours are built first.
 inline void run_all() {
-    const Rgb a = ORANGE, b{0x3A, 0x7B, 0xD5};
-    const ValuesState values[2] = {values_state(a), values_state(b)};
-    const toolkit::ModelPtr<ui::HarmonyRow> harmony[2] = {harmony_rows(a), harmony_rows(b)};
     for (float scale : {1.0f, 2.0f}) {
-        print("values", scale, measure<ui::ValuesPage>(scale, [&](ui::ValuesPage& p, int i) {
-                  const ValuesState& s = values[i % 2];
-                  p.format_rows = s.rows;
-                  p.contrast_white = s.white;
-                  p.contrast_black = s.black;
-                  p.contrast_white_level = s.white_level;
-                  p.contrast_black_level = s.black_level;
-                  p.current_color = s.color;
-              }));
+        ValuesState values[2];
+        print("values", scale,
+              measure(
+                  harness::Page::values, "all", scale,
+                  [&](harness::PageMode& h) { values[0] = values_state(h, COLOUR_A), values[1] = values_state(h, COLOUR_B); },
+                  [&](ui::MainWindow& w, int i) { write_values(w, values[i % 2]); }));
+        toolkit::ModelPtr<ui::HarmonyRow> harmony[2];
         print("harmony", scale,
-              measure<ui::HarmonyPage>(scale, [&](ui::HarmonyPage& p, int i) { p.harmony_rows = harmony[i % 2]; }));
+              measure(
+                  harness::Page::harmony, "default", scale,
+                  [&](harness::PageMode& h) {
+                      for (int i = 0; i < 2; ++i) {
+                          h.set_color(i ? COLOUR_B : COLOUR_A);
+                          harmony[i] = h.window().harmony_rows();
+                      }
+                  },
+                  [&](ui::MainWindow& w, int i) { w.harmony_rows = harmony[i % 2]; }));
     }
 }
 

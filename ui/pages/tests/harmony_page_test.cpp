@@ -4,23 +4,23 @@
 #include <string>
 
 #include "ui/pages/harmony_page.hpp"
-#include "ui/pages/tests/page_fixture.hpp"
+#include "ui/tests/harness/page_mode.hpp"
 
 using namespace ui;
-using namespace page_test;
+using namespace std::chrono_literals;
 using toolkit::make_model;
 using toolkit::Orientation;
 
 namespace {
 
+// The Harmony page in page mode: the `default` scenario, or `rows` written over it.
 struct HarmonyHost {
-    PageHost host;
+    harness::PageMode host;
     HarmonyPage* page = nullptr;
-    explicit HarmonyHost(toolkit::ModelPtr<HarmonyRow> rows, toolkit::Size size = {368, 500}, bool with_tr = true)
-        : host(size, 1, with_tr) {
-        page = &host.host<HarmonyPage>();
-        page->harmony_rows = std::move(rows);
-        page->set_color = [this](std::string label) { host.log_call("set_color(" + label + ")"); };
+    explicit HarmonyHost(toolkit::ModelPtr<HarmonyRow> rows = nullptr, toolkit::Size size = {368, 500})
+        : host({.page = harness::Page::harmony, .scenario = "default", .size = size, .show = false}) {
+        page = &host.page_as<HarmonyPage>();
+        if (rows) host.window().harmony_rows = std::move(rows);
         host.show();
     }
     HarmonyGroup& group(std::size_t i) { return *page->groups().at(i); }
@@ -42,7 +42,7 @@ toolkit::CornerRadii radii(float l, float r) { return {l, r, r, l}; }
 }  // namespace
 
 TEST_CASE("harmony layout: chip widths and positions, outer corners, group and hint placement") {
-    HarmonyHost f(harmony_rows(ORANGE));
+    HarmonyHost f;
     const std::size_t counts[] = {2, 3, 3, 3, 4};
     float y = 0;
     for (std::size_t g = 0; g < 5; ++g) {
@@ -97,29 +97,29 @@ TEST_CASE("harmony edge rows: one chip, no chips, no rows; a kept chip's radii f
     CHECK(f.group(1).strip().height() == 36);
     CHECK(f.group(1).height() == doctest::Approx(f.group(1).title().natural_size().height + 43));
 
-    f.page->harmony_rows = make_model<HarmonyRow>({row_of({"#112233", "#445566"})});
+    f.host.window().harmony_rows = make_model<HarmonyRow>({row_of({"#112233", "#445566"})});
     f.host.show();
     HarmonySwatch* first = &f.chip(0, 0);
     HarmonySwatch* second = &f.chip(0, 1);
     CHECK(first->corner_radii() == radii(10, 0));
     CHECK(second->corner_radii() == radii(0, 10));
-    f.page->harmony_rows = make_model<HarmonyRow>({row_of({"#112233", "#445566", "#778899"})});
+    f.host.window().harmony_rows = make_model<HarmonyRow>({row_of({"#112233", "#445566", "#778899"})});
     f.host.show();
     CHECK(&f.chip(0, 1) == second);  // kept by index
     CHECK(second->corner_radii() == radii(0, 0));
-    f.page->harmony_rows = make_model<HarmonyRow>({row_of({"#112233"})});
+    f.host.window().harmony_rows = make_model<HarmonyRow>({row_of({"#112233"})});
     f.host.show();
     CHECK(&f.chip(0, 0) == first);
     CHECK(first->corner_radii() == toolkit::CornerRadii(10));
 
-    f.page->harmony_rows = make_model<HarmonyRow>({});
+    f.host.window().harmony_rows = make_model<HarmonyRow>({});
     f.host.show();
     CHECK(f.page->groups().empty());
     CHECK(f.y_in_page(f.page->hint()) == 0);
 }
 
 TEST_CASE("a page narrower than a strip or the hint scrolls sideways and keeps whole labels") {
-    HarmonyHost f(harmony_rows(ORANGE), {120, 500});
+    HarmonyHost f(nullptr, {120, 500});
     CHECK(f.page->horizontal_bar().needed());
     const float column = f.page->column().width();
     CHECK(column == doctest::Approx(f.page->hint().natural_size().width));
@@ -132,7 +132,7 @@ TEST_CASE("harmony chip pointer: label opacity, hand cursor, exact labels, hover
     HarmonySwatch& chip = f.chip(0, 1);
     const Color fill = chip.background();
     CHECK(chip.label_layer().opacity() == doctest::Approx(0.7f));
-    f.host.hover(chip);
+    f.host.move_to(chip);
     CHECK(chip.label_layer().opacity() == 1);  // at once
     CHECK(chip.background() == fill);
     CHECK(f.host.backend().cursor() == toolkit::CursorShape::pointing_hand);
@@ -140,20 +140,20 @@ TEST_CASE("harmony chip pointer: label opacity, hand cursor, exact labels, hover
 
     for (std::size_t i = 0; i < 3; ++i) f.host.click(f.chip(0, i));
     CHECK(f.host.calls() ==
-          std::vector<std::string>{"set_color(#FF6B35)", "set_color(ff6b35)", "set_color(FF6B35)"});
+          std::vector<std::string>{"set-color(#FF6B35)", "set-color(ff6b35)", "set-color(FF6B35)"});
     f.host.click(f.chip(0, 1), toolkit::PointerButton::right);
-    CHECK(f.host.log.size() == 3);
+    CHECK(f.host.log().size() == 3);
 
     // A new model keeps the hovered chip and its raised label.
-    f.page->harmony_rows = make_model<HarmonyRow>({row_of({"#000000", "#111111", "#222222"})});
-    f.host.window->update();
+    f.host.window().harmony_rows = make_model<HarmonyRow>({row_of({"#000000", "#111111", "#222222"})});
+    f.host.page_window().update();
     CHECK(&f.chip(0, 1) == &chip);
     CHECK(chip.label().text() == "#111111");
     CHECK(chip.label_layer().opacity() == 1);
 }
 
 TEST_CASE("chips abutting at fractional edges: every point near an edge belongs to exactly one chip") {
-    HarmonyHost f(harmony_rows(ORANGE));
+    HarmonyHost f;
     const auto chips = f.group(1).chips();  // three chips of 122.67
     const toolkit::Point strip = f.group(1).strip().window_position();
     const float edge = strip.x + 368.0f / 3;
@@ -161,7 +161,7 @@ TEST_CASE("chips abutting at fractional edges: every point near an edge belongs 
     const float y = strip.y + 18;
     for (float dx : {-0.05f, -0.004f, 0.004f, 0.05f}) {
         INFO("dx ", dx);
-        toolkit::Element* at = f.host.window->element_at({edge + dx, y});
+        toolkit::Element* at = f.host.page_window().element_at({edge + dx, y});
         CHECK(at == &(dx < 0 ? chips[0] : chips[1])->touch_area());
     }
 }

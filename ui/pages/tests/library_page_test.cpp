@@ -643,23 +643,42 @@ TEST_CASE("a wheel scroll under a resting pointer moves the hovered text to the 
     CHECK(f.history_hovered() == f.history[10]);
 }
 
-// The vertical bar still takes the pointer over its whole box, not only where it is drawn.
-TEST_CASE("a long page: the bars take no width, and the last column takes clicks under the thin bar" *
-          doctest::may_fail()) {
+// The bar's box is 12 px wide but at rest it takes the pointer only on the
+// strip it draws (the thin thumb out to the view's edge): the rest of the box
+// belongs to the cells under it.
+TEST_CASE("a long page: the bars take no width, and the last column takes clicks under the thin bar") {
     Stand f(368, 300);
     f.long_lists();
     f.show();
-    CHECK(f.page->vertical_bar().needed());
+    auto& bar = f.page->vertical_bar();
+    CHECK(bar.needed());
     CHECK(f.page->history_grid().width() == 368);
     CHECK(f.page->history_grid().layout().columns == 10);
     auto& last = f.hcell(9);
-    const toolkit::Point at = last.window_position();
-    const float x = at.x + last.width() - 1;
-    const float y = at.y + last.height() / 2;
+    const float right = last.window_position().x + last.width();
+    const float bar_x = bar.window_position().x;
+    REQUIRE(bar_x + bar.width() == doctest::Approx(right));
+    const float y = last.window_position().y + last.height() / 2;
+    const auto owner = [&](float x) {
+        toolkit::Element* e = f.window.element_at({x, y});
+        return e == &last.touch_area() ? "cell" : e && (e == &bar || e->parent() == &bar) ? "bar" : "other";
+    };
+    struct Case {
+        float x;
+        const char* owner;
+    };
+    // Inside the bar's box: its first pixel, just left of the drawn thumb; then on the strip.
+    for (const Case c : {Case{bar_x + 0.5f, "cell"}, Case{right - 4.5f, "cell"}, Case{right - 3.5f, "bar"},
+                         Case{right - 0.5f, "bar"}}) {
+        INFO("x ", c.x);
+        CHECK(std::string(owner(c.x)) == c.owner);
+    }
+    const std::string label = last.label();  // the removal below shifts the list
+    const float x = right - 4.5f;
     f.backend().pointer_move(x, y);
     f.backend().click(x, y);
     f.backend().click(x, y, PointerButton::right);
-    CHECK(f.log == Strings{"set_color(" + f.history[9] + ")", "remove_history(" + f.history[9] + ")"});
+    CHECK(f.log == Strings{"set_color(" + label + ")", "remove_history(" + label + ")"});
 }
 
 TEST_CASE("a long export label widens the column and scrolls sideways; the grids stay put") {

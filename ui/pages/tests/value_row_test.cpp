@@ -3,21 +3,22 @@
 #include <string>
 
 #include "toolkit/layout/box_layout.hpp"
-#include "ui/pages/tests/page_fixture.hpp"
+#include "ui/tests/harness/page_mode.hpp"
 #include "ui/pages/value_row.hpp"
 
 using namespace ui;
-using namespace page_test;
+using namespace std::chrono_literals;
 using toolkit::Rect;
 
 namespace {
 
 // One row in a column, as the Values card stacks them.
 struct RowHost {
-    PageHost host;
+    harness::PageMode host;
     ValueRow* row = nullptr;
-    explicit RowHost(float width = 300, bool copied = false) : host({width + 40, 200}) {
-        auto& column = host.window->add<toolkit::Column>();
+    explicit RowHost(float width = 300, bool copied = false)
+        : host({.page = harness::Page::no_page, .size = {width + 40, 200}, .show = false}) {
+        auto& column = host.page_window().add<toolkit::Column>();
         column.x = 20;
         column.y = 20;
         column.width = width;
@@ -26,7 +27,7 @@ struct RowHost {
         row->label = std::string("HEX");
         row->value = std::string("#FF6B35");
         row->copied = copied;
-        row->clicked = [this] { host.log_call("clicked"); };
+        row->clicked = [this] { host.record("clicked"); };
         host.show();
     }
     Rect in_row(const toolkit::Element& e) const {
@@ -81,18 +82,18 @@ TEST_CASE("value row states: fill, icon path, colour, stroke and resting opacity
     for (const Case& c : cases) {
         for (bool dark : {false, true}) {
             RowHost f(300, c.copied);
-            f.host.dark(dark);
-            const Theme& t = f.host.globals->theme;
+            f.host.set_dark(dark);
+            const Theme& t = f.host.window().globals->theme;
             const auto mid = f.host.centre(*f.row);
             if (c.hovered) f.host.backend().pointer_move(mid.x, mid.y);
             if (c.pressed) f.host.backend().pointer_press(mid.x, mid.y);
-            f.host.platform.advance(200ms);
+            f.host.advance(200ms);
             INFO("hovered ", c.hovered, " pressed ", c.pressed, " copied ", c.copied, " dark ", dark);
             const std::string fill = c.fill;
             CHECK(f.row->background() == (fill == "overlay"  ? t.overlay()
                                           : fill == "subtle" ? t.subtle()
                                                              : toolkit::Color::transparent()));
-            const Icons& icons = f.host.globals->icons;
+            const Icons& icons = f.host.window().globals->icons;
             CHECK(f.row->icon().path() == (c.check ? icons.icon_check() : icons.icon_copy()));
             CHECK(f.row->icon().icon_color() == (c.check ? t.success() : t.muted()));
             CHECK(f.row->icon().stroke_width() == (c.check ? 2.2f : 1.7f));
@@ -106,13 +107,13 @@ TEST_CASE("value row states: fill, icon path, colour, stroke and resting opacity
 
 TEST_CASE("value row pointer: clicks, a press dragged off, other buttons, the hand cursor") {
     RowHost f;
-    const Theme& t = f.host.globals->theme;
+    const Theme& t = f.host.window().globals->theme;
     auto& b = f.host.backend();
     const auto mid = f.host.centre(*f.row);
     b.pointer_move(mid.x, mid.y);
     CHECK(b.cursor() == toolkit::CursorShape::pointing_hand);
     b.click(mid.x, mid.y);
-    CHECK(f.host.calls() == std::vector<std::string>{"clicked"});
+    CHECK(f.host.calls() == std::vector<std::string>{"clicked()"});
 
     // Dragged off: no fill while outside, and the release there is no click.
     b.pointer_press(mid.x, mid.y);
@@ -120,7 +121,7 @@ TEST_CASE("value row pointer: clicks, a press dragged off, other buttons, the ha
     b.pointer_move(mid.x, mid.y + 100);
     CHECK(f.row->background() == toolkit::Color::transparent());
     b.pointer_release(mid.x, mid.y + 100);
-    CHECK(f.host.log.size() == 1);
+    CHECK(f.host.log().size() == 1);
 
     for (auto button : {toolkit::PointerButton::right, toolkit::PointerButton::middle}) {
         b.pointer_move(mid.x, mid.y);
@@ -128,7 +129,7 @@ TEST_CASE("value row pointer: clicks, a press dragged off, other buttons, the ha
         CHECK(f.row->background() == t.subtle());
         b.pointer_release(mid.x, mid.y, button);
     }
-    CHECK(f.host.log.size() == 1);
+    CHECK(f.host.log().size() == 1);
 }
 
 TEST_CASE("value row icon opacity animates linearly over 120 ms and retargets") {
@@ -137,41 +138,41 @@ TEST_CASE("value row icon opacity animates linearly over 120 ms and retargets") 
     const auto mid = f.host.centre(*f.row);
     CHECK(f.opacity() == 0);
     b.pointer_move(mid.x, mid.y);
-    f.host.platform.advance(60ms);
+    f.host.advance(60ms);
     CHECK(f.opacity() == doctest::Approx(0.5).epsilon(0.02));
-    f.host.platform.advance(60ms);
+    f.host.advance(60ms);
     CHECK(f.opacity() == 1);
     b.pointer_move(mid.x, mid.y + 100);  // leave
-    f.host.platform.advance(60ms);
+    f.host.advance(60ms);
     CHECK(f.opacity() == doctest::Approx(0.5).epsilon(0.02));
     b.pointer_move(mid.x, mid.y);  // back at 60 ms: a new 120 ms run from 0.5
-    f.host.platform.advance(30ms);
+    f.host.advance(30ms);
     CHECK(f.opacity() == doctest::Approx(0.625).epsilon(0.02));
-    f.host.platform.advance(90ms);
+    f.host.advance(90ms);
     CHECK(f.opacity() == 1);
 
     // copied false while hovered: the copy icon at once, still at 1.
     f.row->copied = true;
-    f.host.platform.advance(20ms);
+    f.host.advance(20ms);
     f.row->copied = false;
-    f.host.platform.advance(1ms);
-    CHECK(f.row->icon().path() == f.host.globals->icons.icon_copy());
+    f.host.advance(1ms);
+    CHECK(f.row->icon().path() == f.host.window().globals->icons.icon_copy());
     CHECK(f.opacity() == 1);
 
     // copied true while not hovered fades the check in.
     b.pointer_move(mid.x, mid.y + 100);
-    f.host.platform.advance(200ms);
+    f.host.advance(200ms);
     CHECK(f.opacity() == 0);
     f.row->copied = true;
-    CHECK(f.row->icon().path() == f.host.globals->icons.icon_check());
-    f.host.platform.advance(60ms);
+    CHECK(f.row->icon().path() == f.host.window().globals->icons.icon_check());
+    f.host.advance(60ms);
     CHECK(f.opacity() == doctest::Approx(0.5).epsilon(0.02));
-    f.host.platform.advance(60ms);
+    f.host.advance(60ms);
     CHECK(f.opacity() == 1);
 }
 
 TEST_CASE("a value row created while marked shows the check at full opacity at once") {
     RowHost f(300, true);
     CHECK(f.opacity() == 1);
-    CHECK(f.row->icon().path() == f.host.globals->icons.icon_check());
+    CHECK(f.row->icon().path() == f.host.window().globals->icons.icon_check());
 }

@@ -3,34 +3,32 @@
 #include <string>
 
 #include "ui/divider.hpp"
-#include "ui/pages/tests/page_fixture.hpp"
+#include "ui/tests/harness/page_mode.hpp"
 #include "ui/pages/values_page.hpp"
 
 using namespace ui;
-using namespace page_test;
+using namespace std::chrono_literals;
 using toolkit::make_model;
 using toolkit::Orientation;
 
 namespace {
 
+constexpr shadeloom::Rgb ORANGE{0xFF, 0x6B, 0x35};
+
+// The Values page in page mode on the orange state, with `rows` (null: the default formats).
 struct ValuesHost {
-    PageHost host;
+    harness::PageMode host;
     ValuesPage* page = nullptr;
-    explicit ValuesHost(toolkit::ModelPtr<FormatRow> rows, toolkit::Size size = {368, 500}, bool with_tr = true)
-        : host(size, 1, with_tr) {
-        page = &host.host<ValuesPage>();
-        page->format_rows = std::move(rows);
-        set_contrast(ORANGE);
-        page->copy_format = [this](std::string id) { host.log_call("copy_format(" + id + ")"); };
+    explicit ValuesHost(toolkit::ModelPtr<FormatRow> rows = nullptr, toolkit::Size size = {368, 500})
+        : host({.page = harness::Page::values, .scenario = "default", .size = size, .show = false}) {
+        page = &host.page_as<ValuesPage>();
+        if (rows) host.window().format_rows = std::move(rows);
         host.show();
     }
-    void set_contrast(Rgb c) {
-        const double w = shadeloom::contrast_ratio(c, {255, 255, 255}), b = shadeloom::contrast_ratio(c, {0, 0, 0});
-        page->contrast_white = ratio_text(w);
-        page->contrast_black = ratio_text(b);
-        page->contrast_white_level = wcag_level(w);
-        page->contrast_black_level = wcag_level(b);
-        page->current_color = to_color(c);
+    // The core's rows for another colour.
+    toolkit::ModelPtr<FormatRow> rows_for(shadeloom::Rgb c) {
+        host.set_color(c);
+        return host.window().format_rows();
     }
     float y_in_page(const toolkit::Element& e) const { return e.window_position().y - page->window_position().y; }
     ValueRow& row(std::size_t i) { return *page->rows().at(i); }
@@ -74,7 +72,7 @@ TEST_CASE("values page layout: card height, contrast card position, scrolling, t
     // One more row adds exactly 40; a taller page leaves the preferred height alone.
     ValuesHost f(n_rows(3));
     const float before = f.preferred();
-    f.page->format_rows = n_rows(4);
+    f.host.window().format_rows = n_rows(4);
     CHECK(f.preferred() == before + 40);
     f.page->height = 900;
     CHECK(f.preferred() == before + 40);
@@ -82,7 +80,7 @@ TEST_CASE("values page layout: card height, contrast card position, scrolling, t
 
 TEST_CASE("an empty values page draws only the background above the contrast card") {
     ValuesHost f(n_rows(0));
-    const Theme& t = f.host.globals->theme;
+    const Theme& t = f.host.window().globals->theme;
     // The empty card would be a 2 px border line atop the page.
     for (float x : {20.0f, 100.0f, 200.0f, 370.0f})
         for (float y : {16.0f, 17.0f, 18.0f, 27.0f}) CHECK(f.host.pixel(x, y) == t.background());
@@ -90,24 +88,24 @@ TEST_CASE("an empty values page draws only the background above the contrast car
 }
 
 TEST_CASE("values page binding: copied mark, clicks and the last row follow the window's values") {
-    ValuesHost f(format_rows(ORANGE, default_settings()));
+    ValuesHost f;
     struct Case {
         const char* copied;
         int marked;  // row index, -1 none
     };
     for (const Case c : {Case{"oklch", 5}, Case{"hex", 0}, Case{"", -1}, Case{"lab", -1}, Case{"HEX", -1}}) {
-        f.page->copied_format = std::string(c.copied);
+        f.host.window().copied_format = std::string(c.copied);
         INFO("copied_format ", c.copied);
         for (int i = 0; i < 6; ++i) CHECK(f.row(i).copied() == (i == c.marked));
     }
     f.host.click(f.row(5));
-    CHECK(f.host.calls() == std::vector<std::string>{"copy_format(oklch)"});
+    CHECK(f.host.calls() == std::vector<std::string>{"copy-format(oklch)"});
 
-    f.page->format_rows = n_rows(8);
+    f.host.window().format_rows = n_rows(8);
     f.host.show();
     CHECK(f.row(5).is_last() == false);
     CHECK(f.row(7).is_last());
-    f.page->format_rows = n_rows(2);
+    f.host.window().format_rows = n_rows(2);
     f.host.show();
     CHECK(f.page->rows().size() == 2);
     CHECK(f.row(1).is_last());
@@ -115,32 +113,32 @@ TEST_CASE("values page binding: copied mark, clicks and the last row follow the 
 }
 
 TEST_CASE("values page reuses rows by index: hover survives, equal content repaints nothing") {
-    ValuesHost f(format_rows(ORANGE, default_settings()));
-    const Theme& t = f.host.globals->theme;
-    f.host.hover(f.row(1));
-    f.host.platform.advance(200ms);
+    ValuesHost f;
+    const Theme& t = f.host.window().globals->theme;
+    f.host.move_to(f.row(1));
+    f.host.advance(200ms);
     ValueRow* hovered = &f.row(1);
     CHECK(hovered->background() == t.subtle());
     CHECK(hovered->icon_layer().opacity() == 1);
 
-    f.page->format_rows = format_rows({0x12, 0x34, 0x56}, default_settings());
-    f.host.window->update();
+    f.rows_for({0x12, 0x34, 0x56});
+    f.host.page_window().update();
     CHECK(&f.row(1) == hovered);
     CHECK(hovered->background() == t.subtle());
     CHECK(hovered->icon_layer().opacity() == 1);  // no dip
-    f.host.platform.advance(200ms);
+    f.host.advance(200ms);
 
     // A new but equal model: nothing to repaint.
-    f.page->format_rows = format_rows({0x12, 0x34, 0x56}, default_settings());
-    f.host.window->update();
-    CHECK(f.host.window->damage().empty());
+    f.host.window().format_rows = make_model(f.host.window().format_rows()->rows());
+    f.host.page_window().update();
+    CHECK(f.host.page_window().damage().empty());
 
     // One changed value damages that row only.
-    auto rows = f.page->format_rows()->rows();
+    auto rows = f.host.window().format_rows()->rows();
     rows[3].value = "hsv(1, 2%, 3%)";
-    f.page->format_rows = make_model(rows);
-    f.host.window->update();
-    const toolkit::Rect d = f.host.window->damage();
+    f.host.window().format_rows = make_model(rows);
+    f.host.page_window().update();
+    const toolkit::Rect d = f.host.page_window().damage();
     const toolkit::Point r3 = f.row(3).window_position();
     CHECK(d.y >= r3.y);
     CHECK(d.y + d.height <= r3.y + 40);
@@ -191,11 +189,11 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
         {1, "AA+", [](const Theme& t) { return t.warning(); }},  {2, "AA", [](const Theme& t) { return t.success(); }},
         {3, "AAA", [](const Theme& t) { return t.success(); }},  {4, "Fail", [](const Theme& t) { return t.danger(); }},
     };
-    const Theme& t = f.host.globals->theme;
+    const Theme& t = f.host.window().globals->theme;
     for (bool dark : {false, true}) {
-        f.host.dark(dark);
+        f.host.set_dark(dark);
         for (const Level& l : levels) {
-            f.page->contrast_white_level = l.level;
+            f.host.window().contrast_white_level = l.level;
             INFO("level ", l.level, " dark ", dark);
             CHECK(w.level_text().text() == l.label);
             CHECK(w.level_text().color() == l.colour(t));
@@ -205,13 +203,13 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
         CHECK(w.ratio().color() == t.text());
         CHECK(w.square().background() == Color::white());
         CHECK(b.square().background() == Color::black());
-        CHECK(w.sample().color() == to_color(ORANGE));
+        CHECK(w.sample().color() == Color::from_rgb(0xFF6B35));
     }
 
     // A long title is cut, the badge keeps its height.
     const float h = b.height();
-    f.page->contrast_black = std::string("21.00");
-    f.host.globals->tr.translate = [](std::string, int) { return std::string(200, 'W'); };
+    f.host.window().contrast_black = std::string("21.00");
+    f.host.window().globals->tr.translate = [](std::string, int) { return std::string(200, 'W'); };
     f.host.show();
     CHECK(b.title_text().elide());
     CHECK(b.title_text().width() == b.text_column().width());
@@ -219,14 +217,37 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
 }
 
 TEST_CASE("the values card clips a hovered first row's fill to its rounded inner edge") {
-    ValuesHost f(format_rows(ORANGE, default_settings()));
+    ValuesHost f;
     const toolkit::Point card = f.page->values_card().window_position();
     std::vector<Color> resting;
     const float corner[] = {0.5f, 1.5f, 2.5f, 3.5f};
     for (float d : corner) resting.push_back(f.host.pixel(card.x + d, card.y + d));
-    f.host.hover(f.row(0));
-    f.host.platform.advance(200ms);
-    CHECK(f.host.pixel(card.x + 40, card.y + 20) != f.host.globals->theme.surface());  // the fill
+    f.host.move_to(f.row(0));
+    f.host.advance(200ms);
+    CHECK(f.host.pixel(card.x + 40, card.y + 20) != f.host.window().globals->theme.surface());  // the fill
     for (std::size_t i = 0; i < 4; ++i) CHECK(f.host.pixel(card.x + corner[i], card.y + corner[i]) == resting[i]);
-    CHECK(resting[0] == f.host.globals->theme.background());
+    CHECK(resting[0] == f.host.window().globals->theme.background());
+}
+
+// At rest the vertical bar takes the pointer only on the strip it draws; the
+// rest of its 12 px box belongs to the rows under it.
+TEST_CASE("values all: a press on a row's right edge under the thin bar copies the row") {
+    harness::PageMode f({.page = harness::Page::values, .scenario = "all", .size = {368, 200}});
+    auto& page = f.page_as<ValuesPage>();
+    auto& bar = page.vertical_bar();
+    REQUIRE(bar.needed());
+    ValueRow& row = *page.rows().at(1);
+    const float right = row.window_position().x + row.width();
+    REQUIRE(bar.window_position().x + bar.width() == doctest::Approx(right));
+    const float y = row.window_position().y + 20;
+    const std::string id = f.window().format_rows()->row_data(1)->id;
+    for (float x : {bar.window_position().x + 0.5f, right - 4.5f}) {
+        INFO("x ", x);
+        f.clear_log();
+        f.click({x, y});
+        CHECK(f.calls() == std::vector<std::string>{"copy-format(" + id + ")"});
+    }
+    f.clear_log();
+    f.click({right - 1, y});  // on the thin thumb's strip: the bar's
+    CHECK(f.log().empty());
 }
