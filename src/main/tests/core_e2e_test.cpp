@@ -343,7 +343,11 @@ void type(const std::wstring& text) {
 void park_pointer() { send_input::mouse_to(1900, 20); }
 
 bool file_has(const fs::path& file, const std::string& text, int ms = 1500) {
-    return pump_until([&] { return read_text(file).find(text) != std::string::npos; }, ms);
+    const DWORD t0 = GetTickCount();
+    const bool ok = pump_until([&] { return read_text(file).find(text) != std::string::npos; }, 6000);
+    const DWORD took = GetTickCount() - t0;
+    if (took > DWORD(ms)) MESSAGE(text << (ok ? " came late, after " : " never came, waited ") << took << " ms");
+    return ok && took <= DWORD(ms);
 }
 
 std::optional<std::wstring> run_value() {
@@ -405,7 +409,7 @@ TEST_CASE("the whole program end to end") {
     const DWORD started = GetTickCount();
     wchar_t temp[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, temp);
-    const fs::path root = fs::path(temp) / L"shadeloom-e2e";
+    const fs::path root = fs::path(temp) / (L"shadeloom-e2e-" + std::to_wstring(GetCurrentProcessId()));
     std::error_code ec;
     fs::remove_all(root, ec);
     RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run", L"Shadeloom");
@@ -447,17 +451,23 @@ TEST_CASE("the whole program end to end") {
     progress.step = "2 pick with the hotkey";
     const std::uint32_t picked = shadeloom::test::pattern_color(PICK_X, PICK_Y);
     const std::string picked_hex = "#" + hex6(picked);
+    // The pointer waits at the pick point: under Wine the overlay of another process gets no
+    // pointer messages here, so it picks where the pointer was when it opened.
+    send_input::mouse_to(PICK_X, PICK_Y);
+    pump_for(100);
+    SetForegroundWindow(live.window);
+    pump_until([&] { return GetForegroundWindow() == live.window; }, 2000);
     hotkey();
     E2E_REQUIRE(pump_until([&] { return !IsWindowVisible(live.window); }), "the main window did not hide");
     E2E_REQUIRE(e2e::wait_window(L"Shadeloom Picker", pid, 3000), "no picker window");
-    send_input::mouse_to(PICK_X - 40, PICK_Y - 40);
-    pump_for(100);
     send_input::mouse_to(PICK_X, PICK_Y);
     E2E_REQUIRE(pump_until([] {
                     POINT p{};
                     return GetCursorPos(&p) && std::abs(p.x - PICK_X) <= 1 && std::abs(p.y - PICK_Y) <= 1;
                 }),
                 "the pointer did not reach the pick point");
+    // The overlay takes the point from its own pointer messages, which come a little later.
+    pump_for(300);
     // The magnifier follows the pointer: somewhere near it the screen leaves the pattern.
     auto magnifier_shown = [](const toolkit::PixelBuffer& picture) {
         if (picture.width() == 0) return false;
@@ -499,7 +509,7 @@ TEST_CASE("the whole program end to end") {
     press(VK_RETURN);
     park_pointer();
     E2E_REQUIRE(pump_until([&] { return card_color() == 0x00AAFF; }), "the card shows " << hex6(card_color()));
-    E2E_REQUIRE(file_has(settings_file, "color = \"#00AAFF\""), "settings.toml has no color = \"#00AAFF\"");
+    E2E_REQUIRE(file_has(settings_file, "color = \"#00AAFF\""), "settings.toml has no color = \"#00AAFF\":\n" << read_text(settings_file));
     shot = screenshot("typed");
     expect_like_reference(live, shot, {}, {"card"});
     MESSAGE("step 3 after " << GetTickCount() - started << " ms");
