@@ -63,7 +63,8 @@ public:
     void bind(F binding) {
         if (alias_) return alias_->bind(std::move(binding));
         binding_ = [f = std::move(binding)]() mutable -> T { return T(f()); };
-        clear_sources();
+        // The old links stay until the evaluation replaces them (marks meanwhile find
+        // the node dirty): rebinding many readers of one source edits no lists.
         mark_dirty();  // dependents get a mark and look again when next read
     }
     template <BindingFor<T> F>

@@ -17,6 +17,8 @@ namespace {
 
 FaultHandler fault_handler = default_fault;
 thread_local detail::Node* evaluating = nullptr;
+// How many of the evaluating node's sources this evaluation has read so far.
+thread_local std::uint32_t cursor = 0;
 
 }  // namespace
 
@@ -33,8 +35,17 @@ namespace detail {
 
 const Node* current_evaluation() { return evaluating; }
 
-EvaluationScope::EvaluationScope(Node* node) : previous_(evaluating) { evaluating = node; }
-EvaluationScope::~EvaluationScope() { evaluating = previous_; }
+EvaluationScope::EvaluationScope(Node* node) : node_(node), previous_(evaluating), previous_cursor_(cursor) {
+    evaluating = node;
+    cursor = 0;
+}
+EvaluationScope::~EvaluationScope() {
+    evaluating = previous_;
+    cursor = previous_cursor_;
+}
+void EvaluationScope::finish() {
+    if (node_) node_->drop_sources_from(cursor);
+}
 
 Node::~Node() {
     clear_sources();
@@ -46,9 +57,13 @@ Node::~Node() {
     }
 }
 
-void Node::clear_sources() {
-    for (const Source& s : sources_) s.node->remove_dependent_at(s.at);
-    sources_.clear();
+void Node::clear_sources() { drop_sources_from(0); }
+
+void Node::drop_sources_from(std::uint32_t from) {
+    while (sources_.size() > from) {
+        sources_.back().node->remove_dependent_at(sources_.back().at);
+        sources_.pop_back();
+    }
 }
 
 // Swap-and-pop; the moved link's other end learns its new place.
@@ -70,32 +85,49 @@ void Node::remove_source_at(std::uint32_t i) {
     sources_.pop_back();
 }
 
-void Node::add_source(Node* source) {
-    // Read again by the same evaluation: refresh the version seen.
+void Node::add_source(Node* source, std::uint32_t& at) {
+    // A source destroyed during the evaluation took its link out of the list.
+    if (at > sources_.size()) at = std::uint32_t(sources_.size());
+    // Read in the same place as last time: the link stays.
+    if (at < sources_.size() && sources_[at].node == source) {
+        sources_[at].version = source->version_;
+        source->last_reader_ = this;
+        source->last_reader_at_ = at++;
+        return;
+    }
+    // Read again by this evaluation: refresh the version seen.
     const std::uint32_t known = source->last_reader_at_;
-    if (source->last_reader_ == this && known < sources_.size() && sources_[known].node == source) {
+    if (source->last_reader_ == this && known < at && sources_[known].node == source) {
         sources_[known].version = source->version_;
         return;
     }
-    if (sources_.size() <= 8) {
-        for (Source& s : sources_) {
-            if (s.node == source) {
-                s.version = source->version_;
+    if (at <= 8) {
+        for (std::uint32_t i = 0; i < at; ++i) {
+            if (sources_[i].node == source) {
+                sources_[i].version = source->version_;
                 return;
             }
         }
     }
-    const auto here = std::uint32_t(sources_.size());
-    sources_.push_back({source, source->version_, std::uint32_t(source->dependents_.size())});
-    source->dependents_.push_back({this, here});
+    // A new link at `at`; the unread link there moves to the end.
+    const Source link{source, source->version_, std::uint32_t(source->dependents_.size())};
+    source->dependents_.push_back({this, at});
+    if (at < sources_.size()) {
+        const Source moved = sources_[at];
+        moved.node->dependents_[moved.at].at = std::uint32_t(sources_.size());
+        sources_.push_back(moved);
+        sources_[at] = link;
+    } else {
+        sources_.push_back(link);
+    }
     source->last_reader_ = this;
-    source->last_reader_at_ = here;
+    source->last_reader_at_ = at++;
 }
 
 void Node::track() const {
     refresh();
     Node* e = evaluating;
-    if (e && e != this) e->add_source(const_cast<Node*>(this));
+    if (e && e != this) e->add_source(const_cast<Node*>(this), cursor);
 }
 
 void Node::refresh() const {

@@ -47,13 +47,14 @@ protected:
     // A source went away: bindings evaluate again when next read.
     virtual void on_source_destroyed() { mark(State::dirty); }
     void bump_version() { ++version_; }
-    // Drops all recorded sources (before a re-evaluation or when a binding goes).
+    // Drops all recorded sources (when a binding goes).
     void clear_sources();
     // Marks the node as needing evaluation (a new binding).
     void mark_dirty() { mark(State::dirty); }
     // Declares the node up to date without evaluating (after an external re-run).
     void set_clean() { state_ = State::clean; }
-    // Runs `fn` with this node as the evaluation that records reads.
+    // Runs `fn` with this node as the evaluation that records reads; afterwards the
+    // node's sources are exactly what `fn` read.
     template <class F>
     void evaluate_tracked(F&& fn);
     State state() const { return state_; }
@@ -71,7 +72,11 @@ private:
         std::uint32_t at;  // index in node->sources_
     };
     void mark(State s);
-    void add_source(Node* source);
+    // Records a read at `cursor` (the reads so far this evaluation lie before it):
+    // the link already there is kept when it is the same source, as it mostly is.
+    void add_source(Node* source, std::uint32_t& cursor);
+    // Drops the links from `cursor` on: sources not read this time.
+    void drop_sources_from(std::uint32_t cursor);
     void remove_dependent_at(std::uint32_t i);
     void remove_source_at(std::uint32_t i);
 
@@ -97,16 +102,20 @@ public:
     ~EvaluationScope();
     EvaluationScope(const EvaluationScope&) = delete;
     EvaluationScope& operator=(const EvaluationScope&) = delete;
+    // Ends the evaluation's recording: the node forgets the sources it did not read.
+    void finish();
 
 private:
+    Node* node_;
     Node* previous_;
+    std::uint32_t previous_cursor_;
 };
 
 template <class F>
 void Node::evaluate_tracked(F&& fn) {
-    clear_sources();
     EvaluationScope scope(this);
     std::forward<F>(fn)();
+    scope.finish();
 }
 
 }  // namespace detail

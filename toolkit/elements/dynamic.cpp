@@ -74,15 +74,26 @@ void Conditional::sync() {
 
 void update_dynamic_places() {
     // Parents first: building an outer instance may create or drop inner places,
-    // so each round takes the waiting places by depth in the tree.
-    thread_local std::vector<std::pair<std::size_t, std::size_t>> order;  // depth, entry
+    // so each round takes the waiting places by depth in the tree, in the order
+    // they were marked within a depth (a counting sort: linear in the places).
+    thread_local std::vector<std::size_t> depths, starts, order;
     for (int round = 0; round < 10000 && pending_count > 0; ++round) {
-        order.clear();
-        for (std::size_t i = 0; i < pending_places.size(); ++i)
-            if (pending_places[i]) order.emplace_back(depth_of(*pending_places[i]), i);
-        std::sort(order.begin(), order.end());
+        const std::size_t n = pending_places.size();
+        depths.assign(n, 0);
+        starts.clear();
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!pending_places[i]) continue;
+            const std::size_t d = depth_of(*pending_places[i]);
+            depths[i] = d;
+            if (starts.size() < d + 2) starts.resize(d + 2, 0);
+            ++starts[d + 1];
+        }
+        for (std::size_t d = 1; d < starts.size(); ++d) starts[d] += starts[d - 1];
+        order.resize(starts.empty() ? 0 : starts.back());
+        for (std::size_t i = 0; i < n; ++i)
+            if (pending_places[i]) order[starts[depths[i]]++] = i;
         // Places that become pending meanwhile wait for the next round.
-        for (const auto& [depth, i] : order)
+        for (const std::size_t i : order)
             if (DynamicPlace* p = pending_places[i]) p->update();
         // Drop the spent entries; the rest move down.
         std::size_t kept = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 
 #include "toolkit/core/animation.hpp"
 
@@ -13,26 +13,40 @@ namespace {
 thread_local Element* pending_parent = nullptr;
 thread_local std::uint64_t constructed = 0;
 
-// The memory of elements made with add(), by start address: a property's address
-// tells which element it belongs to.
+// The memory of elements made with add(), by the pages it covers: a property's
+// address tells which element it belongs to, in O(1) to enter, leave and look up.
+// A page is smaller than any element, so at most two elements share one. Pages
+// stay in the table once used (the heap reuses them).
+constexpr unsigned page_bits = 11;
+static_assert(sizeof(Element) > (std::size_t(1) << page_bits));
 struct Extent {
-    std::uintptr_t end;
-    const Element* element;
+    std::uintptr_t start = 0, end = 0;
+    const Element* element = nullptr;
 };
-thread_local std::map<std::uintptr_t, Extent> extents;
+struct Page {
+    Extent share[2];
+};
+thread_local std::unordered_map<std::uintptr_t, Page> element_pages;
 
-std::map<std::uintptr_t, Extent>::iterator extent_at(std::uintptr_t a) {
-    auto it = extents.upper_bound(a);
-    if (it == extents.begin()) return extents.end();
-    --it;
-    return a < it->second.end ? it : extents.end();
+template <class F>
+void each_page(std::uintptr_t start, std::size_t size, F&& f) {
+    for (std::uintptr_t p = start >> page_bits, last = (start + size - 1) >> page_bits; p <= last; ++p)
+        f(element_pages[p]);
+}
+
+const Element* element_at(std::uintptr_t a) {
+    const auto it = element_pages.find(a >> page_bits);
+    if (it == element_pages.end()) return nullptr;
+    for (const Extent& x : it->second.share)
+        if (x.element && x.start <= a && a < x.end) return x.element;
+    return nullptr;
 }
 
 // A value of an element whose window has never been shown, or that is in none, jumps.
 bool held_for_node(const void* node) {
-    const auto it = extent_at(reinterpret_cast<std::uintptr_t>(node));
-    if (it == extents.end()) return false;  // not an element's: a plain value
-    const TreeHost* h = it->second.element->host();
+    const Element* e = element_at(reinterpret_cast<std::uintptr_t>(node));
+    if (!e) return false;  // not an element's: a plain value
+    const TreeHost* h = e->host();
     return !h || h->animations_held();
 }
 
@@ -48,10 +62,28 @@ LayoutInfo stack_of_children(const Element& e, Orientation o) {
 }  // namespace
 
 namespace detail {
-thread_local std::vector<Element*> paint_candidates;
+namespace {
+thread_local std::vector<Element*> paint_candidates;  // null: destroyed since
+}
+
+void add_paint_candidate(Element& e) {
+    if (e.paint_candidate_at_ != Element::no_entry) return;
+    e.paint_candidate_at_ = std::uint32_t(paint_candidates.size());
+    paint_candidates.push_back(&e);
+}
+
+void take_paint_candidates(std::vector<Element*>& out) {
+    out.clear();
+    for (Element* e : paint_candidates) {
+        if (!e) continue;
+        e->paint_candidate_at_ = Element::no_entry;
+        out.push_back(e);
+    }
+    paint_candidates.clear();
+}
 
 void PaintNode::on_marked() {
-    if (!element_.dying_) paint_candidates.push_back(&element_);
+    if (!element_.dying_) add_paint_candidate(element_);
 }
 void PaintNode::evaluate() {
     if (TreeHost* w = element_.host()) w->damage_element(element_);
@@ -92,14 +124,16 @@ std::uint64_t Element::constructed_count() { return constructed; }
 
 Element::~Element() {
     dying_ = true;
-    if (has_extent_) {
-        const auto it = extent_at(reinterpret_cast<std::uintptr_t>(this));
-        if (it != extents.end() && it->second.element == this) extents.erase(it);
+    if (extent_size_ > 0) {
+        each_page(extent_start_, extent_size_, [this](Page& p) {
+            for (Extent& entry : p.share)
+                if (entry.element == this) entry = {};
+        });
     }
     if (TreeHost* w = host()) w->element_destroyed(*this);
     children_.clear();
     // Last: destroying children and members may mark this element's paint record.
-    std::erase(detail::paint_candidates, this);
+    if (paint_candidate_at_ != no_entry) detail::paint_candidates[paint_candidate_at_] = nullptr;
 }
 
 void Element::fixed_width(float w) {
@@ -162,8 +196,13 @@ void Element::anchor_to(Edge edge, std::function<float()> thickness, float margi
 
 void Element::register_extent(const void* start, std::size_t size) {
     const auto a = reinterpret_cast<std::uintptr_t>(start);
-    extents[a] = {a + size, this};
-    has_extent_ = true;
+    each_page(a, size, [&](Page& p) {
+        Extent& free = p.share[p.share[0].element ? 1 : 0];
+        if (free.element) fault("Element memory registered twice");
+        free = {a, a + size, this};
+    });
+    extent_start_ = a;
+    extent_size_ = std::uint32_t(size);
     Animations::instance().set_held_query(held_for_node);
 }
 

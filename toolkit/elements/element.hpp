@@ -33,6 +33,8 @@ class BoxLayout;
 namespace detail {
 struct ElementAccess;
 class PaintNode;
+void add_paint_candidate(Element& e);
+void take_paint_candidates(std::vector<Element*>& out);
 }  // namespace detail
 
 // What elements need from the window that holds them (implemented by Window).
@@ -290,13 +292,19 @@ private:
 
     friend struct detail::ElementAccess;
     friend class detail::PaintNode;
+    friend void detail::add_paint_candidate(Element&);
+    friend void detail::take_paint_candidates(std::vector<Element*>&);
     friend class BoxLayout;
 
     Element* parent_ = nullptr;
     TreeHost* host_ = nullptr;  // the parent's, from construction on
     bool dying_ = false;
     bool painted_ = false;
-    bool has_extent_ = false;
+    // The memory add() created this element in (for the owner of a property's address).
+    std::uintptr_t extent_start_ = 0;
+    std::uint32_t extent_size_ = 0;
+    static constexpr std::uint32_t no_entry = ~std::uint32_t(0);
+    std::uint32_t paint_candidate_at_ = no_entry;
     // Where the parent layout last found this cell (a hint, checked against its solution).
     mutable std::uint32_t layout_hint_ = 0;
     Rect painted_bounds_;  // the subtree bounds last painted (window px)

@@ -31,7 +31,7 @@ Flickable::Flickable() {
     // The content is at least its minimum size, and at least the viewport.
     auto content_extent = [this](Orientation o) {
         float extent = 0;
-        for (Element* c : expanded_children()) extent = std::max(extent, c->layout_info(o).min);
+        each_expanded_child([&](const Element& c) { extent = std::max(extent, c.layout_info(o).min); });
         return extent;
     };
     content_width = [this, content_extent] { return std::max(width(), content_extent(Orientation::horizontal)); };

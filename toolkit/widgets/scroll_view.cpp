@@ -111,11 +111,11 @@ ScrollView::ScrollView() {
     // Content follows the view's width (down to its minimum) and takes its preferred height.
     auto content = [this](Orientation o) {
         LayoutInfo info{0, 0, UNBOUNDED, 1};
-        for (Element* c : viewport_->expanded_children()) {
-            const LayoutInfo ci = c->layout_info(o);
+        viewport_->each_expanded_child([&](const Element& c) {
+            const LayoutInfo ci = c.layout_info(o);
             info.min = std::max(info.min, ci.min);
             info.preferred = std::max(info.preferred, ci.preferred);
-        }
+        });
         return info;
     };
     viewport_->content_width = [this, content] {

@@ -281,14 +281,14 @@ void Window::update() {
     drop_hidden_focus();
     run_change_watchers();
     // Settle the marks painting recorded: real changes become damage.
-    auto candidates = std::move(detail::paint_candidates);
-    detail::paint_candidates.clear();
+    thread_local std::vector<Element*> candidates;
+    detail::take_paint_candidates(candidates);
     for (Element* e : candidates) {
         TreeHost* h = e->host();
         if (h == this)
             ElementAccess::paint_node(*e).settle();
         else if (h)
-            detail::paint_candidates.push_back(e);  // another window's
+            detail::add_paint_candidate(*e);  // another window's
     }
     if (visible()) {
         if (!damage_.empty()) backend_->request_redraw();

@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,78 @@ TEST_CASE("conditional dependencies follow the branch taken") {
     CHECK(runs == 2);
     b = 21;
     CHECK(pick() == 21);
+}
+
+TEST_CASE("a re-evaluated binding depends on exactly what it read last time") {
+    // Reads kept, dropped, reordered and repeated between evaluations, past the
+    // small-list cases, and a rebinding: only the sources of the last read count.
+    std::vector<Property<int>> sources(12);
+    for (int i = 0; i < 12; ++i) sources[std::size_t(i)] = i + 1;
+    Property<std::vector<int>> reads{std::vector<int>{}};
+    // Every source has another reader too, so links move within its list.
+    Property<int> every = [&] {
+        int t = 0;
+        for (auto& s : sources) t += s();
+        return t;
+    };
+    int runs = 0;
+    Property<int> sum = [&] {
+        ++runs;
+        int total = 0;
+        for (int i : reads()) total += sources[std::size_t(i)]();
+        return total;
+    };
+    const std::vector<std::vector<int>> cases = {
+        {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11},
+        {11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0},
+        {3, 4},
+        {0, 3, 0, 4, 3, 9, 10, 11, 1, 2, 5, 6, 7, 8, 11, 0},
+        {5, 0, 1, 2, 3, 4, 6, 7, 8, 9, 10},
+        {},
+        {7},
+    };
+    for (const auto& read : cases) {
+        CAPTURE(read.size());
+        reads = read;
+        (void)sum();
+        for (int i = 0; i < 12; ++i) {
+            const bool is_read = std::find(read.begin(), read.end(), i) != read.end();
+            auto& s = sources[std::size_t(i)];
+            s = s() + 100;
+            int expected = 0;
+            for (int j : read) expected += sources[std::size_t(j)]();
+            const int before = runs;
+            CHECK(sum() == expected);
+            CHECK(runs - before == (is_read ? 1 : 0));
+            int all = 0;
+            for (auto& t : sources) all += t();
+            CHECK(every() == all);
+        }
+    }
+    sum = [&] { return sources[0]() * 2; };
+    CHECK(sum() == sources[0]() * 2);
+    const int before = runs;
+    sources[7] = 0;  // read by the old binding only
+    CHECK(sum() == sources[0]() * 2);
+    CHECK(runs == before);
+}
+
+TEST_CASE("a source destroyed while a binding evaluates leaves its other reads in place") {
+    auto doomed = std::make_unique<Property<int>>(1);
+    Property<int> a{10}, b{100};
+    Property<int> value = [&] {
+        int v = a();
+        if (doomed) {
+            v += (*doomed)();
+            doomed.reset();
+        }
+        return v + b();
+    };
+    CHECK(value() == 111);
+    a = 20;
+    CHECK(value() == 120);
+    b = 200;
+    CHECK(value() == 220);
 }
 
 TEST_CASE("writing a value removes the binding") {

@@ -8,8 +8,11 @@
 namespace toolkit {
 class Element;
 namespace detail {
-// Elements whose paint record got a mark since the last frame.
-extern thread_local std::vector<Element*> paint_candidates;
+// Elements whose paint record got a mark since the last frame. Each knows its entry,
+// so destroying one is O(1) however long the list is.
+void add_paint_candidate(Element& e);
+// Moves the list into `out` (which is cleared first) and empties it.
+void take_paint_candidates(std::vector<Element*>& out);
 
 // The window's view of an element's private state.
 struct ElementAccess {

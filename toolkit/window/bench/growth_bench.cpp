@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <malloc.h>
 #include <memory>
 #include <new>
@@ -37,6 +38,10 @@ using namespace toolkit;
 namespace {
 using Clock = std::chrono::steady_clock;
 
+double elapsed_us(Clock::time_point since) {
+    return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
+}
+
 // The median of `runs` timings of `f` in microseconds.
 template <class F>
 double median_us(int runs, F&& f) {
@@ -44,27 +49,62 @@ double median_us(int runs, F&& f) {
     for (int i = 0; i < runs; ++i) {
         const auto a = Clock::now();
         f();
-        t.push_back(std::chrono::duration<double, std::micro>(Clock::now() - a).count());
+        t.push_back(elapsed_us(a));
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
 }
 
-double fanout(int n) {
-    Property<int> source{0};
-    std::vector<std::unique_ptr<Property<int>>> readers;
-    for (int i = 0; i < n; ++i) readers.push_back(std::make_unique<Property<int>>(0));
-    int round = 0;
-    return median_us(7, [&] {
+// A size's timed step and what puts the fixture back afterwards (not timed).
+struct Step {
+    std::function<void()> timed;
+    std::function<void()> after = [] {};
+};
+
+struct Growth {
+    double small_us, large_us;
+};
+
+// Medians of many timings of two sizes, taken in turn after untimed warm-up runs:
+// a change of the machine's load meets both alike, and each run follows the other
+// size's, so neither finds its own data left in the cache by a run of its own.
+Growth compare(const Step& small, const Step& large) {
+    constexpr int warm_up = 3, runs = 41;
+    std::vector<double> ts, tl;
+    for (int i = 0; i < warm_up + runs; ++i) {
+        for (const Step* s : {&small, &large}) {
+            const auto a = Clock::now();
+            s->timed();
+            const double us = elapsed_us(a);
+            s->after();
+            if (i >= warm_up) (s == &small ? ts : tl).push_back(us);
+        }
+    }
+    auto median = [](std::vector<double>& t) {
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    };
+    return {median(ts), median(tl)};
+}
+
+// `n` bindings on one source: rebuilt, read, the source written and all read again.
+struct Fanout {
+    explicit Fanout(int n) {
+        for (int i = 0; i < n; ++i) readers.push_back(std::make_unique<Property<int>>(0));
+    }
+    void run() {
         ++round;
-        for (auto& r : readers) r->bind([&source, round] { return source() + round; });
+        for (auto& r : readers) r->bind([this, k = round] { return source() + k; });
         for (auto& r : readers) (void)(*r)();
         source = source() + 1;
         long sum = 0;
         for (auto& r : readers) sum += (*r)();
         if (sum == 42) std::puts("");
-    });
-}
+    }
+    Property<int> source{0};
+    std::vector<std::unique_ptr<Property<int>>> readers;
+    int round = 0;
+};
 
 void relayout() {
     HeadlessPlatform platform;
@@ -84,32 +124,25 @@ void relayout() {
     std::printf("toolkit/relayout 500: %.1f us, allocations %ld\n", us, allocations);
 }
 
-// `n` conditionals in a column of rows, all switched at once, then brought up to date.
-double places(int n) {
-    HeadlessPlatform platform;
-    Window w;
-    Property<bool> on{false};
-    auto& col = w.add<Column>();
-    for (int i = 0; i < n; ++i) {
-        auto& row = col.add<Row>();
-        auto& c = row.add<Conditional>([](Element& place) { place.add<Element>().fixed_width(4); });
-        c.condition = [&on] { return on(); };
+// `n` conditionals in a column of rows, all switched on at once and brought up to
+// date in one pass (timed); switching them off again is not.
+struct Places {
+    explicit Places(int n) {
+        auto& col = w.add<Column>();
+        for (int i = 0; i < n; ++i) {
+            auto& row = col.add<Row>();
+            auto& c = row.add<Conditional>([](Element& place) { place.add<Element>().fixed_width(4); });
+            c.condition = [this] { return on(); };
+        }
+        update_dynamic_places();
     }
-    update_dynamic_places();
-    auto toggle = [&] {
+    void toggle() {
         on = !on();
         update_dynamic_places();
-    };
-    for (int i = 0; i < 4; ++i) toggle();  // the heap reaches its size
-    // Timed: every instance created in one pass (dropping them again is not timed).
-    std::vector<double> t;
-    for (int i = 0; i < 21; ++i) {
-        t.push_back(median_us(1, toggle));
-        toggle();
     }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+    Window w;
+    Property<bool> on{false};
+};
 }  // namespace
 
 int main() {
@@ -117,9 +150,19 @@ int main() {
     // and the next pass would time the kernel's page faults, not the toolkit.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    const double f1 = fanout(1000), f2 = fanout(10000);
-    std::printf("toolkit/fanout: 1000 %.0f us, 10000 %.0f us, ratio %.1f\n", f1, f2, f2 / f1);
+    {
+        Fanout f1(1000), f2(10000);
+        const Growth g = compare({[&] { f1.run(); }}, {[&] { f2.run(); }});
+        std::printf("toolkit/fanout: 1000 %.0f us, 10000 %.0f us, ratio %.1f\n", g.small_us, g.large_us,
+                    g.large_us / g.small_us);
+    }
     relayout();
-    const double p1 = places(100), p2 = places(1000);
-    std::printf("toolkit/places: 100 %.0f us, 1000 %.0f us, ratio %.1f\n", p1, p2, p2 / p1);
+    {
+        HeadlessPlatform platform;
+        Places p1(100), p2(1000);
+        const Growth g = compare({[&] { p1.toggle(); }, [&] { p1.toggle(); }},
+                                 {[&] { p2.toggle(); }, [&] { p2.toggle(); }});
+        std::printf("toolkit/places: 100 %.0f us, 1000 %.0f us, ratio %.1f\n", g.small_us, g.large_us,
+                    g.large_us / g.small_us);
+    }
 }
