@@ -134,13 +134,13 @@ TEST_CASE("pointer: left clicks set the colour, right releases remove from the g
     auto history = Strings{"#111111", "#222222", "#333333"};
     auto favorites = Strings{"#AAAAAA", "#BBBBBB"};
     const Step steps[] = {
-        {"left click history 1", {"set_color(#222222)"}},
-        {"left click favourite 0", {"set_color(#AAAAAA)"}},
-        {"right click history 1", {"remove_history(#222222)"}},
-        {"right click favourite 1", {"remove_favorite(#BBBBBB)"}},
+        {"left click history 1", {"set-color(#222222)"}},
+        {"left click favourite 0", {"set-color(#AAAAAA)"}},
+        {"right click history 1", {"remove-history(#222222)"}},
+        {"right click favourite 1", {"remove-favorite(#BBBBBB)"}},
         {"right press alone", {}},
         {"middle click", {}},
-        {"right press on A, release on B", {"remove_history(#333333)"}},
+        {"right press on A, release on B", {"remove-history(#333333)"}},
         {"right release in a gap", {}},
         {"right press on a cell, release in a gap", {}},
         {"left press on A, release on B", {}},
@@ -184,7 +184,7 @@ TEST_CASE("pointer: left clicks set the colour, right releases remove from the g
             b.pointer_move(h1.x, h1.y);
             b.pointer_release(h1.x, h1.y);
         }
-        CHECK(f.log == step.log);
+        CHECK(f.calls() == step.log);
     }
 }
 
@@ -248,7 +248,7 @@ TEST_CASE("hover mend: the hovered text follows the list changing under a restin
     // Removed in mid-list: the next colour slides under the pointer.
     f.click(f.hcell(1), PointerButton::right);
     f.window.update();
-    CHECK(f.log == Strings{"remove_history(#222222)"});
+    CHECK(f.calls() == Strings{"remove-history(#222222)"});
     CHECK(f.hcell(1).label() == "#333333");
     CHECK(f.history_hovered() == "#333333");
     CHECK(f.page->history_heading().hovered_label().text() == "#333333");
@@ -299,7 +299,7 @@ TEST_CASE("lifecycle: a page shows the window's hovered texts and never writes t
     CHECK(f.page->viewport().scroll_y() == 0);
     CHECK(f.page->history_heading().hovered_label().text() == hovered);
     for (auto* c : f.page->history_grid().cells()) CHECK_FALSE(c->hovered());
-    CHECK(f.log.empty());
+    CHECK(f.calls().empty());
 }
 
 TEST_CASE("page column: headings, grids, spacer, panel and hint at their places") {
@@ -450,7 +450,7 @@ TEST_CASE("counts, Clear and the panel follow the models; the preferred height m
     CHECK(f.page->export_panel() == nullptr);
     f.click(*hh.clear_button());
     f.window.update();
-    CHECK(f.log == Strings{"clear_history()"});
+    CHECK(f.calls() == Strings{"clear-history()"});
     CHECK(hh.clear_button() == nullptr);
     CHECK(hh.count_label().text() == "0");
     CHECK(pref() == doctest::Approx(empty));
@@ -494,9 +494,9 @@ TEST_CASE("ClearButton: the colour switches at once, the area is exactly its box
         CHECK(clear.color() == t.muted());
         f.backend().click(outside.x, outside.y);
     }
-    CHECK(f.log.empty());
+    CHECK(f.calls().empty());
     f.click(clear);
-    CHECK(f.log == Strings{"clear_history()"});
+    CHECK(f.calls() == Strings{"clear-history()"});
 }
 
 TEST_CASE("export panel: chips right-aligned and in order, the label stretching, ids per chip") {
@@ -530,7 +530,7 @@ TEST_CASE("export panel: chips right-aligned and in order, the label stretching,
     for (std::size_t i = 0; i < 4; ++i) {
         f.clear_log();
         f.click(panel.chip(i));
-        CHECK(f.log == Strings{library_test::wrapped("export_palette(", ids[i], ")")});
+        CHECK(f.calls() == Strings{"export-palette(" + std::string(ids[i]) + ")"});
     }
 }
 
@@ -571,7 +571,7 @@ TEST_CASE("export chip background: card, control on hover over 100 ms, overlay w
         f.platform.advance(60ms);
         CHECK(chip.background() == t.overlay());
         f.backend().pointer_release(c.x, c.y);
-        CHECK(f.log == Strings{"export_palette(gpl)"});
+        CHECK(f.calls() == Strings{"export-palette(gpl)"});
     }
 }
 
@@ -678,15 +678,14 @@ TEST_CASE("a long page: the bars take no width, and the last column takes clicks
     f.backend().pointer_move(x, y);
     f.backend().click(x, y);
     f.backend().click(x, y, PointerButton::right);
-    CHECK(f.log == Strings{"set_color(" + label + ")", "remove_history(" + label + ")"});
+    CHECK(f.calls() == Strings{"set-color(" + label + ")", "remove-history(" + label + ")"});
 }
 
 TEST_CASE("a long export label widens the column and scrolls sideways; the grids stay put") {
     Stand f(348, 300);
-    f.globals.tr.translate = [](std::string key, int) -> std::string {
-        if (key == "library.export") return std::string(260, 'W');
-        return library_test::english(key);
-    };
+    f.language = "long";
+    f.other = [](const std::string& key) { return key == "library.export" ? std::string(260, 'W') : std::string(); };
+    f.globals.tr.revision = f.globals.tr.revision() + 1;
     f.set({"#111111"}, {"#AAAAAA"});
     f.show();
     CHECK(f.page->horizontal_bar().needed());

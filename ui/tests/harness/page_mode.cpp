@@ -126,6 +126,8 @@ void PageMode::start(toolkit::Platform& platform, PageOptions options) {
     cell_ = &win.add<toolkit::Element>();
     cell_->x = 16;
     cell_->y = 16;
+    cell_->width = [&win] { return win.root().width() - 32; };
+    cell_->height = [&win] { return win.root().height() - 32; };
     cell_->min_width = 50;
     cell_->min_height = 60;
     cell_->test_name = "page_area";
@@ -182,8 +184,6 @@ void PageMode::resize(toolkit::Size size) {
         page_window_->update();  // the dynamic places come up first
         size.height = page_->layout_info(toolkit::Orientation::vertical).preferred;
     }
-    cell_->width = size.width;
-    cell_->height = std::max(size.height, 60.0f);
     page_window_->set_size({size.width + 32, std::max(size.height, 60.0f) + 32});
 }
 
@@ -207,10 +207,9 @@ void PageMode::set_lists(std::vector<std::string> history, std::vector<std::stri
     shadeloom::refresh_library_lists(*state_, *window_);
 }
 
-std::vector<std::string> PageMode::generated(int n) {
+std::vector<std::string> PageMode::generated(int n, unsigned seed) {
     std::vector<std::string> out;
     const char* fixed[] = {"#FFFFFF", "#000000", "#808080"};
-    unsigned seed = 7;
     for (int i = 0; i < n; ++i) {
         if (i < 3) {
             out.emplace_back(fixed[i]);

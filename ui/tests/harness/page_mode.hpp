@@ -110,7 +110,7 @@ public:
     void set_lists(std::vector<std::string> history, std::vector<std::string> favorites);
     void scenario(std::string_view name);
     // The Library scenarios' lists: n deterministic colours, white, black and a mid grey first.
-    static std::vector<std::string> generated(int n);
+    static std::vector<std::string> generated(int n, unsigned seed = 7);
 
     // Shows the window and runs one frame (again: a pass of the pipeline).
     void show();
