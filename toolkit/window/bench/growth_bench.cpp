@@ -73,7 +73,7 @@ struct Growth {
 // sizes alternate in blocks, each after an untimed run of every copy, so that a
 // change of the machine's load meets both.
 Growth compare(const std::vector<Step>& small, const Step& large) {
-    constexpr int blocks = 8, runs = 10;  // timed runs of each copy per block
+    constexpr int blocks = 30, runs = 5;  // timed runs of each copy per block
     auto time = [](const Step& s) {
         const auto a = Clock::now();
         s.timed();
