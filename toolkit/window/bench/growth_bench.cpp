@@ -65,20 +65,29 @@ struct Growth {
     double small_us, large_us;
 };
 
-// Medians of many timings of two sizes, taken in turn after untimed warm-up runs:
-// a change of the machine's load meets both alike, and each run follows the other
-// size's, so neither finds its own data left in the cache by a run of its own.
-Growth compare(const Step& small, const Step& large) {
-    constexpr int warm_up = 3, runs = 41;
+// Medians of many timings of a small and a large size. The small size comes in as
+// many copies as it is smaller and each run takes the next copy, so that in both
+// sizes a run's data was last touched one large run's worth of work ago: else the
+// small fixture stays in the core's cache between its runs and the large one
+// cannot, and the ratio would show the cache's size, not how the work grows. The
+// sizes alternate in blocks, each after an untimed run of every copy, so that a
+// change of the machine's load meets both.
+Growth compare(const std::vector<Step>& small, const Step& large) {
+    constexpr int blocks = 30, runs = 5;  // timed runs of each copy per block
+    auto time = [](const Step& s) {
+        const auto a = Clock::now();
+        s.timed();
+        const double us = elapsed_us(a);
+        s.after();
+        return us;
+    };
     std::vector<double> ts, tl;
-    for (int i = 0; i < warm_up + runs; ++i) {
-        for (const Step* s : {&small, &large}) {
-            const auto a = Clock::now();
-            s->timed();
-            const double us = elapsed_us(a);
-            s->after();
-            if (i >= warm_up) (s == &small ? ts : tl).push_back(us);
-        }
+    for (int b = 0; b < blocks; ++b) {
+        for (const Step& s : small) time(s);
+        for (int i = 0; i < runs; ++i)
+            for (const Step& s : small) ts.push_back(time(s));
+        time(large);
+        for (int i = 0; i < runs; ++i) tl.push_back(time(large));
     }
     auto median = [](std::vector<double>& t) {
         std::sort(t.begin(), t.end());
@@ -143,6 +152,23 @@ struct Places {
     Window w;
     Property<bool> on{false};
 };
+// Prints "toolkit/NAME: SMALL A us, LARGE B us, ratio R" for fixtures F(n): `timed`
+// is measured, `after` (if any) puts the fixture back.
+template <class F>
+void growth_line(const char* name, int small_n, int large_n, void (F::*timed)(), void (F::*after)()) {
+    std::vector<std::unique_ptr<F>> copies;
+    std::vector<Step> small;
+    auto step = [&](F& f) {
+        Step s{[&f, timed] { (f.*timed)(); }};
+        if (after) s.after = [&f, after] { (f.*after)(); };
+        return s;
+    };
+    for (int i = 0; i < large_n / small_n; ++i) small.push_back(step(*copies.emplace_back(std::make_unique<F>(small_n))));
+    F large(large_n);
+    const Growth g = compare(small, step(large));
+    std::printf("toolkit/%s: %d %.0f us, %d %.0f us, ratio %.1f\n", name, small_n, g.small_us, large_n, g.large_us,
+                g.large_us / g.small_us);
+}
 }  // namespace
 
 int main() {
@@ -150,19 +176,8 @@ int main() {
     // and the next pass would time the kernel's page faults, not the toolkit.
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
-    {
-        Fanout f1(1000), f2(10000);
-        const Growth g = compare({[&] { f1.run(); }}, {[&] { f2.run(); }});
-        std::printf("toolkit/fanout: 1000 %.0f us, 10000 %.0f us, ratio %.1f\n", g.small_us, g.large_us,
-                    g.large_us / g.small_us);
-    }
+    growth_line<Fanout>("fanout", 1000, 10000, &Fanout::run, nullptr);
     relayout();
-    {
-        HeadlessPlatform platform;
-        Places p1(100), p2(1000);
-        const Growth g = compare({[&] { p1.toggle(); }, [&] { p1.toggle(); }},
-                                 {[&] { p2.toggle(); }, [&] { p2.toggle(); }});
-        std::printf("toolkit/places: 100 %.0f us, 1000 %.0f us, ratio %.1f\n", g.small_us, g.large_us,
-                    g.large_us / g.small_us);
-    }
+    HeadlessPlatform platform;
+    growth_line<Places>("places", 100, 1000, &Places::toggle, &Places::toggle);
 }

@@ -8,6 +8,9 @@
 
 #include "fake_host.hpp"
 #include "screen.hpp"
+#include "toolkit/core/animation.hpp"
+#include "toolkit/elements/shapes.hpp"
+#include "toolkit/window/window.hpp"
 
 using namespace std::chrono_literals;
 using namespace test;
@@ -47,6 +50,42 @@ int differing_pixels(const PixelBuffer& a, const PixelBuffer& b, int tolerance =
     }
     return count;
 }
+
+// Makes native windows for toolkit windows through a host that counts the frames the
+// backend delivers, and forwards everything to the toolkit window.
+class FrameCountingPlatform final : public Platform {
+public:
+    std::unique_ptr<WindowBackend> create_window(WindowHost& host) override {
+        counter_ = std::make_unique<Counter>(host);
+        return std::make_unique<Win32Window>(*counter_, win32_.win32_event_loop());
+    }
+    EventLoop& event_loop() override { return win32_.event_loop(); }
+    TextEngine* text_engine() override { return win32_.text_engine(); }
+    Win32EventLoop& loop() { return win32_.win32_event_loop(); }
+    int frames() const { return counter_ ? counter_->frames : 0; }
+
+private:
+    struct Counter final : WindowHost {
+        explicit Counter(WindowHost& h) : to(h) {}
+        void handle_pointer(const PointerEvent& e) override { to.handle_pointer(e); }
+        void handle_key(const KeyEvent& e) override { to.handle_key(e); }
+        void handle_resize(Size logical) override { to.handle_resize(logical); }
+        void handle_scale_factor(float s) override { to.handle_scale_factor(s); }
+        CloseResponse handle_close_request() override { return to.handle_close_request(); }
+        void handle_activation(bool active) override { to.handle_activation(active); }
+        void handle_frame() override {
+            ++frames;
+            to.handle_frame();
+        }
+        void handle_pointer_lost() override { to.handle_pointer_lost(); }
+        IntRect render(PixelBuffer& target) override { return to.render(target); }
+        Rect paint(Painter& painter) override { return to.paint(painter); }
+        WindowHost& to;
+        int frames = 0;
+    };
+    Win32Platform win32_;
+    std::unique_ptr<Counter> counter_;
+};
 
 }  // namespace
 
@@ -208,6 +247,42 @@ TEST_CASE("frames tick at about 60 Hz while requested, and stop when not") {
     CHECK(elapsed <= 1200ms);
     pump_for(f.loop, 100ms);
     CHECK(f.host.frames == 30);
+}
+
+TEST_CASE("frames stop after an animation nobody reads any more has ended") {
+    struct Case {
+        const char* name;
+        void (*halfway)(toolkit::Rectangle&);
+    } cases[] = {
+        {"its element is hidden", [](toolkit::Rectangle& r) { r.visible = false; }},
+        {"its binding is replaced by a value", [](toolkit::Rectangle& r) { r.x = 7.0f; }},
+    };
+    for (const auto& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        FrameCountingPlatform platform;
+        Window window(&platform);
+        Property<float> target{0};
+        auto& r = window.add<toolkit::Rectangle>();
+        r.width = 20;
+        r.height = 20;
+        r.background = Color::black();
+        r.x = animate([&] { return target(); }, 300ms);
+        window.set_size({200, 100});
+        window.set_position({100, 100});
+        window.show();
+        pump_for(platform.loop(), 100ms);
+        target = 100;
+        pump_for(platform.loop(), 150ms);
+        CHECK(Animations::instance().running() == 1);
+        CHECK(platform.frames() > 0);
+        c.halfway(r);
+        pump_for(platform.loop(), 300ms);  // past the end
+        CHECK(Animations::instance().running() == 0);
+        const int frames = platform.frames();
+        pump_for(platform.loop(), 300ms);
+        CHECK(platform.frames() == frames);
+    }
 }
 
 TEST_CASE("the clipboard carries CJK and non-BMP text, and the empty text") {
