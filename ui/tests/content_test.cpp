@@ -49,23 +49,13 @@ struct Fixture {
     }
     toolkit::Window& window() { return mw->window(); }
     toolkit::HeadlessWindowBackend& native() { return HeadlessPlatform::backend_of(window()); }
-    // The callbacks the core handled, with the state they arrived in; height fits left out.
-    Log log() {
-        Log out;
-        for (const harness::LogEntry& e : h.log()) {
-            if (e.name == "fit-height") continue;
-            out.push_back(harness::line_of(e) + (e.snapshot.at("hex-editing") == "true" ? " [editing]" : "") +
-                          " tab=" + e.snapshot.at("current-tab"));
-        }
-        return out;
-    }
+    // The callbacks the core handled, with the state they arrived in.
+    Log log() { return harness::lines_with_state(h.log()); }
     // The core makes `c` current (the editors not kept), as after a pick.
     void set_colour(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
     template <class T>
     T& find() {
-        T* found = harness::first<T>(window().root());
-        REQUIRE(found);
-        return *found;
+        return h.get<T>();
     }
     ui::ColourCard& card() { return find<ui::ColourCard>(); }
     ui::ShadeStrip& strip() { return find<ui::ShadeStrip>(); }

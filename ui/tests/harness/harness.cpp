@@ -396,6 +396,16 @@ std::string line_of(const LogEntry& e) {
     return out;
 }
 
+std::vector<std::string> lines_with_state(const std::vector<LogEntry>& log) {
+    std::vector<std::string> out;
+    for (const LogEntry& e : log) {
+        if (e.name == "fit-height") continue;
+        out.push_back(line_of(e) + (e.snapshot.at("hex-editing") == "true" ? " [editing]" : "") +
+                      " tab=" + e.snapshot.at("current-tab"));
+    }
+    return out;
+}
+
 std::vector<std::string> Harness::names() const {
     std::vector<std::string> out;
     for (const auto& e : log_) out.push_back(e.name);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "toolkit/render/geometry.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
 #include "toolkit/window/backend.hpp"
+#include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
 
 namespace shadeloom {
@@ -147,6 +149,9 @@ public:
     toolkit::Element* find(std::string_view test_name);
     // Like find, but fails the test when missing.
     toolkit::Element& get(std::string_view test_name);
+    // The first element of type T in the window (dynamic places included); fails when missing.
+    template <class T>
+    T& get();
     toolkit::Rect rect(std::string_view test_name);
     toolkit::Point centre(std::string_view test_name);
     LayoutDump layout();
@@ -204,8 +209,18 @@ T* first(toolkit::Element& root) {
     return nullptr;
 }
 
+template <class T>
+T& Harness::get() {
+    T* found = first<T>(toolkit_window().root());
+    if (!found) throw std::runtime_error("no element of the asked type");
+    return *found;
+}
+
 // "name arg1 arg2": an entry as the harness program's log prints it.
 std::string line_of(const LogEntry& e);
+// The entries as "name args [editing] tab=N" (" [editing]" while the hex field was open), the
+// height fits left out: what the header and tab tests compare.
+std::vector<std::string> lines_with_state(const std::vector<LogEntry>& log);
 
 // The test fonts, with "Consolas" measured as the monospace face.
 std::shared_ptr<toolkit::FontSource> fonts();
