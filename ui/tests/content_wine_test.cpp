@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <string>
 
-#include "content_standin.hpp"
 #include "toolkit/backends/win32/clipboard.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
@@ -24,6 +23,7 @@
 #include "ui/pick_button.hpp"
 #include "ui/tab_bar.hpp"
 #include "ui/toast.hpp"
+#include "ui/tests/harness/wine_scene.hpp"
 
 using namespace std::chrono_literals;
 using namespace send_input;
@@ -31,30 +31,15 @@ using Log = std::vector<std::string>;
 
 namespace {
 
-constexpr int LEFT = 200, TOP = 60;
-
-struct Scene {
-    toolkit::Win32Platform platform;
+// The window on the real core, the settings page closed.
+struct Scene : harness::WineScene {
     std::shared_ptr<ui::MainWindow> mw;
-    std::unique_ptr<content_standin::StandIn> core;
 
-    Scene() {
-        mw = ui::MainWindow::create(&platform).window;
-        REQUIRE(mw);
-        mw->globals->tr.translate = [](std::string key, int) { return content_standin::english(key); };
-        core = std::make_unique<content_standin::StandIn>(*mw);
-        window().set_size({400, 720});
-        window().set_position({LEFT, TOP});
-        window().show();
-        SetForegroundWindow(hwnd());
-        test::pump_for(loop(), 300ms);
-    }
+    Scene() : harness::WineScene(false), mw(h->shared()) {}
     ~Scene() { mouse_to(5, 5); }
     toolkit::Window& window() { return mw->window(); }
-    HWND hwnd() { return static_cast<HWND>(window().native_handle()); }
-    toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
     bool settle(const std::function<bool()>& done) { return test::pump_until(loop(), done, 3000ms); }
-    Log& log() { return core->log; }
+    Log log() { return harness::lines_with_state(h->log()); }
     float scale() { return window().scale_factor(); }
 
     // Screen pixel of a logical point of the client area.
@@ -103,7 +88,11 @@ struct Scene {
         test::capture_screen(o.x, o.y, int(window().width() * scale()), int(window().height() * scale()),
                              dir + "/" + name + ".png");
     }
-    ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
+    template <class T>
+    T& find() {
+        return h->get<T>();
+    }
+    ui::ColourCard& card() { return find<ui::ColourCard>(); }
 };
 
 bool close_to(toolkit::Color a, toolkit::Color b, int tolerance = 6) {
@@ -121,24 +110,24 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     CHECK(s.mw->hex_input() == "rgb(1, 2, 3)");
     s.press(VK_RETURN);
     CHECK(s.settle([&] { return !s.log().empty(); }));
-    CHECK(s.log() == Log{"color_entered rgb(1, 2, 3) tab=0"});
+    CHECK(s.log() == Log{"color-entered rgb(1, 2, 3) tab=0"});
     CHECK(s.settle([&] { return s.mw->hex_text() == "#010203"; }));
     test::pump_for(s.loop(), 300ms);  // the card's fade
     const toolkit::Point at = card.window_position();
     s.shot("ui_content_wine_entered");
     CHECK(close_to(s.sample(s.screen(at.x + 150, at.y + 100)), toolkit::Color::from_rgb(0x010203)));
 
-    s.log().clear();
+    s.h->clear_log();
     s.click(s.centre(card.edit()));
     REQUIRE(s.settle([&] { return s.mw->hex_editing(); }));
     s.type(L"r\u00F6d \u8D64");
     s.press(VK_RETURN);
     CHECK(s.settle([&] { return !s.log().empty(); }));
-    CHECK(s.log() == Log{"color_entered r\xC3\xB6" "d \xE8\xB5\xA4 tab=0"});
+    CHECK(s.log() == Log{"color-entered r\xC3\xB6" "d \xE8\xB5\xA4 tab=0"});
     CHECK(s.mw->toast_text() == "Unrecognized color");
     test::pump_for(s.loop(), 300ms);
     s.shot("ui_content_wine_invalid");
-    auto& toast = content_standin::find<ui::Toast>(s.window().root());
+    auto& toast = s.find<ui::Toast>();
     const toolkit::Point pill = toast.pill().window_position();
     CHECK(close_to(s.sample(s.screen(pill.x + 40, pill.y + 3)), toolkit::Color::from_rgb(0x1B1C1F)));
 }
@@ -182,7 +171,7 @@ TEST_CASE("the first click on the hex text focuses, the second copies with the c
     CHECK(s.log().empty());
     s.click(p);
     CHECK(s.settle([&] { return !s.log().empty(); }));
-    CHECK(s.log() == Log{"copy_format hex tab=0"});
+    CHECK(s.log() == Log{"copy-format hex tab=0"});
     CHECK(card.copy().icon_path() == s.mw->globals->icons.icon_check());
     test::pump_for(s.loop(), 250ms);
     s.shot("ui_content_wine_copied");
@@ -191,7 +180,7 @@ TEST_CASE("the first click on the hex text focuses, the second copies with the c
 
 TEST_CASE("strip, pick button and tabs under the pointer") {
     Scene s;
-    auto& strip = content_standin::find<ui::ShadeStrip>(s.window().root());
+    auto& strip = s.find<ui::ShadeStrip>();
     auto cells = strip.cells();
     REQUIRE(cells.size() == 9);
     s.move(s.centre(*cells[1]));
@@ -204,9 +193,9 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     CHECK(!close_to(dot, item.swatch, 2));
     s.click(s.centre(*cells[1]));
     CHECK(s.settle([&] { return !s.log().empty(); }));
-    CHECK(s.log() == Log{"set_color " + item.label + " tab=0"});
+    CHECK(s.log() == Log{"set-color " + item.label + " tab=0"});
 
-    auto& pick = content_standin::find<ui::PickButton>(s.window().root());
+    auto& pick = s.find<ui::PickButton>();
     const auto& theme = s.mw->globals->theme;
     const toolkit::Point pb = pick.window_position();
     const POINT edge = s.screen(pb.x + 8, pb.y + 22);
@@ -224,10 +213,10 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     CHECK(hovered.r > theme.text().r + 15);
     CHECK(pressed.r > hovered.r + 15);
 
-    auto& tabs = content_standin::find<ui::TabBar>(s.window().root());
+    auto& tabs = s.find<ui::TabBar>();
     s.click(s.centre(*tabs.segments()[2]));
     CHECK(s.settle([&] { return s.mw->current_tab() == 2; }));
-    CHECK(s.log().back() == "tab_changed 2 tab=2");
+    CHECK(s.log().back() == "tab-changed 2 tab=2");
     test::pump_for(s.loop(), 250ms);
     s.shot("ui_content_wine_tabs");
 }

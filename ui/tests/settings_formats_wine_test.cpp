@@ -1,5 +1,5 @@
 // The Formats, Data and About cards in a real window under injected input, on
-// the core stand-in with its reactions; screenshots go to the build tree.
+// the real core; screenshots go to the build tree.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -24,7 +24,7 @@
 #include "ui/settings/about_section.hpp"
 #include "ui/settings/format_option_row.hpp"
 #include "ui/settings/settings_page.hpp"
-#include "ui/tests/harness/harness.hpp"
+#include "ui/tests/harness/wine_scene.hpp"
 
 using namespace std::chrono_literals;
 using namespace test;
@@ -33,53 +33,7 @@ using toolkit::widgets::LineEdit;
 
 namespace {
 
-struct Scene {
-    toolkit::Win32Platform platform;
-    std::unique_ptr<harness::Harness> h;
-
-    Scene() {
-        harness::Options o;
-        o.pump = [this] { pump_for(loop(), 5ms); };
-        h = std::make_unique<harness::Harness>(platform, o);
-        h->react("settings-changed");
-        h->react("toggle-format");
-        h->react("reset-settings");
-        h->toolkit_window().set_position({200, 100});
-        h->toolkit_window().set_size({400, 720});
-        h->write([this] { h->window().settings_open = true; });
-        SetForegroundWindow(hwnd());
-        pump_for(loop(), 400ms);
-        h->clear_log();
-    }
-    toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    HWND hwnd() { return static_cast<HWND>(h->toolkit_window().native_handle()); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
-    void mouse_at(toolkit::Point p) {
-        POINT pt{LONG(p.x), LONG(p.y)};
-        ClientToScreen(hwnd(), &pt);
-        send_input::mouse_to(pt.x, pt.y);
-        pump_for(loop(), 30ms);
-    }
-    void click_at(toolkit::Point p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
-        mouse_at(p);
-        mouse_button(down);
-        mouse_button(up);
-        pump_for(loop(), 40ms);
-    }
-    void click(std::string_view name) { click_at(h->centre(name)); }
-    // Scrolls the page so `name` sits 200 px below the window's top.
-    void show(std::string_view name) {
-        auto& view = h->window().settings_page().scroll_view().viewport();
-        const float end = h->rect("settings.sections").height - view.height();
-        const float to = std::clamp(view.scroll_y() + h->rect(name).y - 200, 0.0f, end);
-        h->write([&view, to] { view.scroll_y = to; });
-        pump_for(loop(), 50ms);
-    }
-    toolkit::PixelBuffer shot(const std::string& png) {
-        POINT pt{0, 0};
-        ClientToScreen(hwnd(), &pt);
-        return capture_screen(pt.x, pt.y, 400, 720, png);
-    }
+struct Scene : harness::WineScene {
     LineEdit& edit() { return dynamic_cast<LineEdit&>(h->get("settings.custom_template")); }
     // Picks a context menu entry by clicking it (Cut 0, Copy 1, Paste 2, Select All 3).
     void menu_pick(int item) {
@@ -124,7 +78,7 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 2; }));
     CHECK(w.custom_template() == "{r}\u00b7{g} \u00e9");
 
-    // Three format rows: the stand-in's new list shows in the check boxes.
+    // Three format rows: the core's new list shows in the check boxes.
     s.show("format.hsl");
     s.h->clear_log();
     for (const char* id : {"hsl", "lab", "int"}) s.click(std::string("format.") + id);

@@ -1,5 +1,5 @@
 // The General and Picker cards in a real window under injected input, on the
-// core stand-in with its settings-changed reaction; screenshots go to the build tree.
+// real core; screenshots go to the build tree.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -19,7 +19,7 @@
 #include "ui/segmented_control.hpp"
 #include "ui/settings/settings_page.hpp"
 #include "ui/toggle_switch.hpp"
-#include "ui/tests/harness/harness.hpp"
+#include "ui/tests/harness/wine_scene.hpp"
 
 using namespace std::chrono_literals;
 using namespace test;
@@ -29,48 +29,7 @@ using toolkit::widgets::ComboBox;
 
 namespace {
 
-struct Scene {
-    toolkit::Win32Platform platform;
-    std::unique_ptr<harness::Harness> h;
-
-    Scene() {
-        harness::Options o;
-        o.pump = [this] { pump_for(loop(), 5ms); };
-        h = std::make_unique<harness::Harness>(platform, o);
-        h->react("settings-changed");
-        h->toolkit_window().set_position({200, 100});
-        h->toolkit_window().set_size({400, 720});
-        h->write([this] { h->window().settings_open = true; });
-        SetForegroundWindow(hwnd());
-        pump_for(loop(), 400ms);
-        h->clear_log();
-    }
-    toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    HWND hwnd() { return static_cast<HWND>(h->toolkit_window().native_handle()); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
-    void mouse_at(toolkit::Point p) {
-        POINT pt{LONG(p.x), LONG(p.y)};
-        ClientToScreen(hwnd(), &pt);
-        send_input::mouse_to(pt.x, pt.y);
-        pump_for(loop(), 30ms);
-    }
-    void click_at(toolkit::Point p) {
-        mouse_at(p);
-        mouse_button(MOUSEEVENTF_LEFTDOWN);
-        mouse_button(MOUSEEVENTF_LEFTUP);
-        pump_for(loop(), 40ms);
-    }
-    void click(std::string_view name) { click_at(h->centre(name)); }
-    void tap(WORD vk) {
-        key(vk, false);
-        key(vk, true);
-        pump_for(loop(), 30ms);
-    }
-    toolkit::PixelBuffer shot(const std::string& png) {
-        POINT pt{0, 0};
-        ClientToScreen(hwnd(), &pt);
-        return capture_screen(pt.x, pt.y, 400, 720, png);
-    }
+struct Scene : harness::WineScene {
     ComboBox& combo(std::string_view name) { return dynamic_cast<ComboBox&>(h->get(name)); }
     std::string last(const char* property) { return h->last("settings-changed")->snapshot.at(property); }
 };
