@@ -73,7 +73,9 @@ toolkit::PixelBuffer screenshot(const std::string& name) {
     char file[128];
     std::snprintf(file, sizeof file, "%s/%02d-%s.png", OUT_DIR, ++progress.shots, name.c_str());
     progress.shot = file;
-    return test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
+    toolkit::PixelBuffer shot = test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
+    REQUIRE_MESSAGE(shot.width() == GetSystemMetrics(SM_CXSCREEN), progress.step << ": the screen capture failed");
+    return shot;
 }
 
 std::uint32_t screen_pixel(int x, int y) {
@@ -324,9 +326,13 @@ struct Live {
 
 void click(POINT p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
     send_input::mouse_to(p.x, p.y);
-    pump_for(60);
+    pump_until([&] {
+        POINT at{};
+        return GetCursorPos(&at) && std::abs(at.x - p.x) <= 1 && std::abs(at.y - p.y) <= 1;
+    }, 1000);
+    pump_for(150);  // the window sees the pointer arrive before the press
     send_input::mouse_button(down);
-    pump_for(30);
+    pump_for(50);
     send_input::mouse_button(up);
 }
 
@@ -526,8 +532,12 @@ TEST_CASE("the whole program end to end") {
     click(layout.centre("library.history.cell.0"));
     park_pointer();
     E2E_REQUIRE(pump_until([&] { return card_color() == picked; }), "the history cell did not make the pick current");
+    const RECT star = layout.rect("card.star");
+    const std::uint32_t star_before = screen_pixel((star.left + star.right) / 2, (star.top + star.bottom) / 2 - 5);
     click(layout.centre("card.star"));
     park_pointer();
+    E2E_REQUIRE(pump_until([&] { return screen_pixel((star.left + star.right) / 2, (star.top + star.bottom) / 2 - 5) != star_before; }),
+                "the star did not change after the second click");
     const std::string library_expected = std::string("# Shadeloom colour history and favourites.\n\n") +
                                          "history = [\"" + picked_hex + "\"]\nfavorites = [\n    \"" +
                                          picked_hex + "\",\n    \"#00AAFF\",\n]\n";
