@@ -50,6 +50,8 @@ public:
     }
 
     bool has_handler() const { return static_cast<bool>(handler_); }
+    // A copy of the installed handler (empty without one), so that a new handler can wrap it.
+    std::function<R(Args...)> handler() const { return handler_; }
 
 private:
     std::function<R(Args...)> handler_;

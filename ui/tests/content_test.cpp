@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "content_standin.hpp"
 #include "harness/harness.hpp"
+#include "main/actions.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text.hpp"
@@ -37,36 +37,41 @@ using Log = std::vector<std::string>;
 namespace {
 
 
-// The main window on a headless platform with real fonts and the core's stand-in.
+// The main window on the real core, headless, with the test fonts.
 struct Fixture {
-    HeadlessPlatform platform;
+    harness::Harness h;
+    HeadlessPlatform& platform;
     std::shared_ptr<ui::MainWindow> mw;
-    std::unique_ptr<content_standin::StandIn> core;
 
-    explicit Fixture(float width = 400, float height = 720, float scale = 1) {
-        platform.initial_scale = scale;
-        platform.use_fonts(test_fonts::source());
-        mw = ui::MainWindow::create(&platform).window;
-        REQUIRE(mw);
-        mw->ui_font_family = std::string("DejaVu Sans");
-        mw->globals->theme.mono_font = std::string("DejaVu Sans Mono");
-        mw->globals->tr.translate = [](std::string key, int revision) {
-            std::string text = revision > 0 ? "de " : "";
-            return text.append(content_standin::english(key));
-        };
-        core = std::make_unique<content_standin::StandIn>(*mw);
-        window().set_size({width, height});
-        window().show();
+    explicit Fixture(float width = 400, float height = 720, float scale = 1)
+        : h({.fonts = true, .scale = scale, .size = {width, height}}), platform(h.headless()), mw(h.shared()) {
         platform.advance(20ms);
     }
     toolkit::Window& window() { return mw->window(); }
     toolkit::HeadlessWindowBackend& native() { return HeadlessPlatform::backend_of(window()); }
-    Log& log() { return core->log; }
-    ui::ColourCard& card() { return content_standin::find<ui::ColourCard>(window().root()); }
-    ui::ShadeStrip& strip() { return content_standin::find<ui::ShadeStrip>(window().root()); }
-    ui::PickButton& pick() { return content_standin::find<ui::PickButton>(window().root()); }
-    ui::TabBar& tabs() { return content_standin::find<ui::TabBar>(window().root()); }
-    ui::Toast& toast() { return content_standin::find<ui::Toast>(window().root()); }
+    // The callbacks the core handled, with the state they arrived in; height fits left out.
+    Log log() {
+        Log out;
+        for (const harness::LogEntry& e : h.log()) {
+            if (e.name == "fit-height") continue;
+            out.push_back(harness::line_of(e) + (e.snapshot.at("hex-editing") == "true" ? " [editing]" : "") +
+                          " tab=" + e.snapshot.at("current-tab"));
+        }
+        return out;
+    }
+    // The core makes `c` current (the editors not kept), as after a pick.
+    void set_colour(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
+    template <class T>
+    T& find() {
+        T* found = harness::first<T>(window().root());
+        REQUIRE(found);
+        return *found;
+    }
+    ui::ColourCard& card() { return find<ui::ColourCard>(); }
+    ui::ShadeStrip& strip() { return find<ui::ShadeStrip>(); }
+    ui::PickButton& pick() { return find<ui::PickButton>(); }
+    ui::TabBar& tabs() { return find<ui::TabBar>(); }
+    ui::Toast& toast() { return find<ui::Toast>(); }
 
     toolkit::Rect box(toolkit::Element& e) {
         window().update();
@@ -162,10 +167,10 @@ TEST_CASE("everything on the card follows the on-colour") {
     };
     for (const Case& c : {Case{{0xF5, 0xE6, 0x8C}, light_on}, Case{{0x1E, 0x3A, 0x5F}, Color::white()}}) {
         Fixture f;
-        f.core->refresh(c.colour);
+        f.set_colour(c.colour);
         f.platform.advance(200ms);  // the card's fill fade
         auto& card = f.card();
-        const Color fill = content_standin::to_color(c.colour);
+        const Color fill = Color{c.colour.r, c.colour.g, c.colour.b, 255};
         CHECK(card.name().color() == c.on.with_alpha(0.7f));
         CHECK(card.name().color().a == 179);
         CHECK(card.rgb_line().color().a == 166);
@@ -211,17 +216,17 @@ TEST_CASE("every way into and out of edit mode") {
     };
     const Case cases[] = {
         {"edit button again confirms", [](Fixture& f) { f.click(f.card().edit()); },
-         {"color_entered x tab=0"}, true},
-        {"Return confirms", [](Fixture& f) { f.native().key_press(Key::enter); }, {"color_entered x tab=0"}, true},
+         {"color-entered x tab=0"}, true},
+        {"Return confirms", [](Fixture& f) { f.native().key_press(Key::enter); }, {"color-entered x tab=0"}, true},
         {"Return with a colour applies it", [](Fixture& f) { f.native().key_press(Key::enter); },
-         {"color_entered 0f0 tab=0"}, false, "0f0"},
+         {"color-entered 0f0 tab=0"}, false, "0f0"},
         {"Escape cancels", [](Fixture& f) { f.native().key_press(Key::escape); }, {}, true},
         {"a card click only leaves", [](Fixture& f) { f.click(f.card().name()); }, {}, true},
         {"focus loss leaves", [](Fixture& f) { f.native().activate(false); }, {}, true},
-        {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab_changed 2 tab=2"},
+        {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab-changed 2 tab=2"},
          true},
-        {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab_changed 0 tab=0"}, true},
-        {"a core refresh leaves", [](Fixture& f) { f.core->refresh({1, 2, 3}); }, {}, false},
+        {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab-changed 0 tab=0"}, true},
+        {"a core refresh leaves", [](Fixture& f) { f.set_colour({1, 2, 3}); }, {}, false},
         {"opening the settings page leaves; closing it does not come back",
          [](Fixture& f) {
              f.mw->settings_open = true;
@@ -294,7 +299,7 @@ TEST_CASE("the first press on the hex area only focuses; the next click copies")
         CHECK(f.log().empty());
         CHECK(card.hex_scope().has_focus());
         f.native().click(x, area.y + 24);
-        CHECK(f.log() == Log{"copy_format hex tab=0"});
+        CHECK(f.log() == Log{"copy-format hex tab=0"});
     }
     // After an edit the scope keeps the focus: the first click copies.
     Fixture f;
@@ -304,13 +309,14 @@ TEST_CASE("the first press on the hex area only focuses; the next click copies")
     f.platform.advance(20ms);
     CHECK(f.window().focused() == &card.hex_scope());
     f.click(card.hex_display());
-    CHECK(f.log() == Log{"copy_format hex tab=0"});
+    CHECK(f.log() == Log{"copy-format hex tab=0"});
 }
 
 TEST_CASE("card buttons: states, star fill, copy check") {
     Fixture f;
     auto& card = f.card();
-    const Color on = Color::white();
+    const Color on = light_on;  // the core's text colour on #FF6B35
+    REQUIRE(f.mw->on_color() == on);
     auto& star = card.star();
     const toolkit::Rect b = f.box(star);
     CHECK(star.background().a == 0);
@@ -326,7 +332,7 @@ TEST_CASE("card buttons: states, star fill, copy check") {
     f.platform.advance(110ms);
     CHECK(star.background().a == 51);
     f.native().pointer_release(b.x + 5, b.y + 5);
-    CHECK(f.log() == Log{"toggle_favorite tab=0"});
+    CHECK(f.log() == Log{"toggle-favorite tab=0"});
     CHECK(star.icon().fill_color() == on);
     f.native().pointer_move(b.x - 40, b.y + 5);
     f.platform.advance(110ms);
@@ -353,10 +359,10 @@ TEST_CASE("card buttons: states, star fill, copy check") {
 TEST_CASE("strip corners, dots, clicks and rebuilds") {
     Fixture f;
     auto& strip = f.strip();
-    using content_standin::shades_of;
+    f.set_colour({10, 20, 30});
+    const toolkit::ModelPtr<ui::ColorItem> m = f.mw->shade_items();
     for (int rows : {9, 1, 0}) {
         CAPTURE(rows);
-        auto m = shades_of({10, 20, 30});
         std::vector<ui::ColorItem> items;
         for (int i = 0; i < rows; ++i) items.push_back(*m->row_data(std::size_t(i)));
         f.mw->shade_items = toolkit::make_model(items);
@@ -369,7 +375,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
         }
     }
 
-    f.core->refresh({0xFF, 0x6B, 0x35});
+    f.set_colour({0xFF, 0x6B, 0x35});
     f.window().update();
     auto cells = strip.cells();
     REQUIRE(cells.size() == 9);
@@ -398,7 +404,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
     f.hover(*cells[6]);
     f.window().update();
     CHECK(dots() == "....O.o..");
-    f.core->refresh({0x10, 0x20, 0x30});
+    f.set_colour({0x10, 0x20, 0x30});
     f.window().update();
     CHECK(dots() == "....O....");
     const toolkit::Rect c6 = f.box(*strip.cells()[6]);
@@ -413,7 +419,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
     f.mw->shade_items = raw;
     f.window().update();
     f.click(*strip.cells()[2]);
-    CHECK(f.log() == Log{"set_color ff6b35 tab=0"});
+    CHECK(f.log() == Log{"set-color ff6b35 tab=0"});
     f.platform.advance(20ms);
     CHECK(strip.cells().size() == 9);
     CHECK(f.mw->hex_text() == "#FF6B35");
@@ -464,10 +470,7 @@ TEST_CASE("pick button: veil, click and hotkey text") {
     }
     Fixture f;
     auto& pick = f.pick();
-    CHECK(pick.hotkey() == nullptr);
-    f.mw->hotkey_text = std::string("Ctrl+Alt+C");
-    f.window().update();
-    REQUIRE(pick.hotkey());
+    REQUIRE(pick.hotkey());  // the core's registration at start-up
     CHECK(pick.hotkey()->text() == "Ctrl+Alt+C");
     CHECK(pick.hotkey()->color().a == 140);
     CHECK(pick.hotkey()->font_size() == 12);
@@ -490,7 +493,7 @@ TEST_CASE("tab bar: clicks notify with the snapshot, core writes only move the t
     CHECK(tabs.control().item_height() == 30);
     f.click(*segs[1]);
     f.click(*segs[1]);
-    CHECK(f.log() == Log{"tab_changed 1 tab=1", "tab_changed 1 tab=1"});
+    CHECK(f.log() == Log{"tab-changed 1 tab=1", "tab-changed 1 tab=1"});
     CHECK(f.mw->current_tab() == 1);
     f.platform.advance(200ms);
 
@@ -504,12 +507,14 @@ TEST_CASE("tab bar: clicks notify with the snapshot, core writes only move the t
     CHECK(tabs.control().thumb().x() == doctest::Approx(to));
     CHECK(f.log().size() == 2);
 
-    f.mw->globals->tr.revision = 1;
+    f.h.set_language("ja");
     f.window().update();
+    const auto tr = [&](const char* key) { return ui::tr_global(*f.mw)->translate_call(key); };
+    REQUIRE(tr("app.tab_library") != "Library");
     segs = tabs.segments();
     REQUIRE(segs.size() == 3);
-    CHECK(segs[2]->label() == "de Library");
-    CHECK(f.pick().label().text() == "de Pick color");
+    CHECK(segs[2]->label() == tr("app.tab_library"));
+    CHECK(f.pick().label().text() == tr("app.pick"));
     CHECK(f.mw->current_tab() == 2);
     CHECK(tabs.control().thumb().x() == doctest::Approx(to));
 }
@@ -541,7 +546,7 @@ TEST_CASE("toast: size, motion, text changes, pass-through and the width cap") {
     CHECK(toast.text().x() == 32);
     CHECK(toast.text().width() == doctest::Approx(tw2));
     CHECK(toast.dot().background() == f.mw->current_color());
-    f.core->refresh({1, 2, 3});
+    f.set_colour({1, 2, 3});
     CHECK(toast.dot().background() == Color::from_rgb(0x010203));
     CHECK(toast.shadow().width() == layer.width());
     CHECK(toast.shadow().color() == Color::from_rgba(0x00000040));
@@ -632,7 +637,7 @@ TEST_CASE("golden images of the window's content") {
                 ui::set_dark(*f.mw, dark);
                 f.mw->hotkey_text = std::string("Ctrl+Alt+C");
                 if (std::string(state) == "editing") {
-                    f.core->refresh({0xF5, 0xE6, 0x8C});
+                    f.set_colour({0xF5, 0xE6, 0x8C});
                     f.click(f.card().edit());
                     f.native().pointer_leave();
                 }

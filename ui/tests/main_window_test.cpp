@@ -642,8 +642,6 @@ TEST_CASE("accessibility of the frame") {
 
 TEST_CASE("title bar hover ends with a hide, a minimise or a capture loss") {
     harness::Harness h;
-    h.react("close-window");
-    h.react("minimize-window");
     MainWindow& w = h.window();
     auto& close = body(h, "title.close");
     SUBCASE("closed while hovered, shown again") {

@@ -34,12 +34,9 @@ struct Native {
     explicit Native(ui::PageFactories pages = {}, toolkit::Size size = {400, 720})
         : h(platform, {.pages = std::move(pages),
                        .size = size,
-                       .show = false,
+                       .position = toolkit::PhysicalPoint{LEFT, TOP},
                        .pump = [this] { test::pump_for(platform.win32_event_loop(), 20ms); }}) {
-        toolkit::Window& w = h.toolkit_window();
-        w.set_position({LEFT, TOP});
-        ui::main_window_show(h.window());
-        hwnd = static_cast<HWND>(w.native_handle());
+        hwnd = static_cast<HWND>(h.toolkit_window().native_handle());
         SetForegroundWindow(hwnd);
         settle([] { return false; }, 300ms);
     }
@@ -100,6 +97,11 @@ TEST_CASE("title bar under real input") {
     n.h.clear_log();
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return n.h.count("close-window") == 1; }));
+    // The core closes the window (without the tray: the program's end); shown again for the rest.
+    CHECK(n.settle([&] { return !IsWindowVisible(n.hwnd); }));
+    ui::main_window_show(n.h.window());
+    SetForegroundWindow(n.hwnd);
+    CHECK(n.settle([&] { return IsWindowVisible(n.hwnd) != FALSE; }));
 
     // Pin: the native topmost flag and the notification after the flip.
     const POINT pin = n.screen_centre("title.pin");
@@ -107,7 +109,7 @@ TEST_CASE("title bar under real input") {
     n.settle([] { return false; }, 100ms);
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
-    CHECK(n.settle([&] { return n.h.count("settings-changed") == 1; }));
+    REQUIRE(n.settle([&] { return n.h.count("settings-changed") == 1; }));
     CHECK(n.h.last("settings-changed")->snapshot.at("always-on-top") == "true");
     CHECK(n.settle([&] { return (GetWindowLongPtrW(n.hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0; }));
 
@@ -136,8 +138,6 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     Native n;
     REQUIRE(n.hwnd);
     using namespace send_input;
-    n.h.react("minimize-window");
-    n.h.react("close-window");
     const POINT away{LEFT - 100, TOP + 300};
     auto body = [&](const char* name) {
         POINT p = n.screen_centre(name);
@@ -161,7 +161,7 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     CHECK(n.h.toolkit_window().hovered() == nullptr);
     CHECK(same_colour(n.pixel_at(minimize), rest));
 
-    // Closed (the stand-in hides the window) and shown again: the close button is not red.
+    // Closed (the core hides the window) and shown again: the close button is not red.
     mouse_to(close.x, close.y);
     n.settle([] { return false; }, 200ms);
     mouse_button(MOUSEEVENTF_LEFTDOWN);

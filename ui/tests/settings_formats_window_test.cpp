@@ -44,9 +44,6 @@ namespace {
 struct Page {
     harness::Harness h;
     explicit Page(float scale = 1, toolkit::Size size = {400, 720}) : h({.fonts = true, .scale = scale, .size = size}) {
-        h.react("settings-changed");
-        h.react("toggle-format");
-        h.react("reset-settings");
         h.write([this] { h.window().settings_open = true; });
         h.advance(300ms);
         h.clear_log();
@@ -215,19 +212,30 @@ TEST_CASE("format rows: look per state and theme, hover at once, the click asks 
     CHECK(p.row("rgb").background() == Color::transparent());
     CHECK(p.row("hsl").background() == Color::from_rgba(0x00000008));
 
-    // The click changes nothing locally; the core's new list rebuilds every row.
-    p.h.reactions.erase("toggle-format");
-    const bool was = p.row("hsl").is_visible();
-    toolkit::Element* before = &p.row("hsl");
-    p.h.click("format.hsl");
+    // The click changes nothing locally: a row whose id the core ignores stays as it is.
+    ui::MainWindow& w = p.h.window();
+    const toolkit::ModelPtr<ui::FormatOption> real = w.format_options();
+    p.h.write([&] {
+        auto rows = real->rows();
+        for (auto& option : rows)
+            if (option.id == "hsl") option.id = "no-such-format";
+        w.format_options = toolkit::make_model(std::move(rows));
+    });
+    p.h.advance(1ms);
+    const bool was = p.row("no-such-format").is_visible();
+    toolkit::Element* ignored = &p.row("no-such-format");
+    p.h.click("format.no-such-format");
     p.h.advance(1ms);
     REQUIRE(p.h.names() == std::vector<std::string>{"toggle-format"});
-    CHECK(p.h.log()[0].args == std::vector<std::string>{"hsl"});
-    CHECK(&p.row("hsl") == before);
-    CHECK(p.row("hsl").is_visible() == was);
-    p.h.react("toggle-format");
+    CHECK(p.h.log()[0].args == std::vector<std::string>{"no-such-format"});
+    CHECK(&p.row("no-such-format") == ignored);
+    CHECK(p.row("no-such-format").is_visible() == was);
+    p.h.write([&] { w.format_options = real; });
+    p.h.advance(1ms);
+    p.h.move_to("format.hsl");
+    toolkit::Element* before = &p.row("hsl");
     p.h.clear_log();
-    p.h.click("format.hsl");  // the stand-in replaces the list inside the click
+    p.h.click("format.hsl");  // the core replaces the list inside the click
     p.h.advance(1ms);
     CHECK(p.h.names() == std::vector<std::string>{"toggle-format"});
     CHECK(&p.row("hsl") != before);
@@ -252,7 +260,7 @@ TEST_CASE("a long caption is elided on one line; the last visible format stays")
     CHECK(caption.elide());
     CHECK(toolkit::TextService::current().natural_size(caption.text(), caption.font()).width > caption.width());
     CHECK(caption.x() + caption.width() <= p.h.rect("format.hex").width - 6);
-    // Untick all but one through the stand-in; the last one refuses.
+    // Untick all but one through the core; the last one refuses.
     p.show("format.hex");
     const std::vector<ui::FormatOption> start = w.format_options()->rows();
     for (const auto& option : start)

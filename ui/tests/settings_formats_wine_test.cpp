@@ -41,9 +41,6 @@ struct Scene {
         harness::Options o;
         o.pump = [this] { pump_for(loop(), 5ms); };
         h = std::make_unique<harness::Harness>(platform, o);
-        h->react("settings-changed");
-        h->react("toggle-format");
-        h->react("reset-settings");
         h->toolkit_window().set_position({200, 100});
         h->toolkit_window().set_size({400, 720});
         h->write([this] { h->window().settings_open = true; });

@@ -33,7 +33,6 @@ namespace {
 struct Page {
     harness::Harness h;
     explicit Page(float scale = 1) : h({.fonts = true, .scale = scale}) {
-        h.react("settings-changed");
         h.toolkit_window().set_size({400, 720});
         h.write([this] { h.window().settings_open = true; });
         h.advance(300ms);

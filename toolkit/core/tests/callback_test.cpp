@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 
 #include <string>
+#include <vector>
 
 #include "toolkit/core/callback.hpp"
 #include "toolkit/core/property.hpp"
@@ -52,4 +53,17 @@ TEST_CASE("setting the handler of a running callback is a fault") {
     cb = [&] { ++runs; };
     cb();
     CHECK(runs == 1);
+}
+
+TEST_CASE("a handler can wrap the one installed before") {
+    Callback<int(int)> cb;
+    CHECK_FALSE(cb.handler());
+    cb = [](int v) { return v + 1; };
+    std::vector<int> seen;
+    cb = [&seen, inner = cb.handler()](int v) {
+        seen.push_back(v);
+        return inner(v) * 10;
+    };
+    CHECK(cb(4) == 50);
+    CHECK(seen == std::vector<int>{4});
 }

@@ -5,9 +5,13 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "color/color.hpp"
 #include "host/hotkey_text.hpp"
 #include "i18n/i18n.hpp"
+#include "main/app_state.hpp"
+#include "main/core.hpp"
+#include "main/settings_page.hpp"
+#include "main/startup.hpp"
+#include "main/view.hpp"
 #include "settings/settings.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/text.hpp"
@@ -20,64 +24,69 @@
 #include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
+#include "win/window_icons.hpp"
 
 namespace harness {
 
 using namespace std::chrono_literals;
-using shadeloom::Rgb;
-using toolkit::Color;
-using toolkit::make_model;
+using shadeloom::AppState;
 
 namespace {
 
 // Harness misuse fails the test (doctest reports the exception) or the executable's command.
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
-Color to_color(Rgb c) { return Color::from_rgb(shadeloom::rgb_to_int(c)); }
-
 std::string text_of(bool v) { return v ? "true" : "false"; }
 std::string text_of(int v) { return std::to_string(v); }
 std::string text_of(const std::string& v) { return v; }
 
-// A square test image in two colours, so a wrong size or scale shows.
-toolkit::Image test_icon(int px) {
-    std::vector<std::uint8_t> rgba(std::size_t(px) * std::size_t(px) * 4);
-    for (int y = 0; y < px; ++y)
-        for (int x = 0; x < px; ++x) {
-            std::uint8_t* p = &rgba[(std::size_t(y) * std::size_t(px) + std::size_t(x)) * 4];
-            const bool inner = x > px / 5 && y > px / 5 && x < px - px / 5 && y < px - px / 5;
-            p[0] = inner ? 0xFF : 0x6B;
-            p[1] = inner ? 0x6B : 0x5C;
-            p[2] = inner ? 0x35 : 0xF6;
-            p[3] = 0xFF;
+// The built-in library: five history entries, two of them favourites.
+const std::vector<std::string> HISTORY{"#FF6B35", "#3B82F6", "#10B981", "#F59E0B", "#8B5CF6"};
+const std::vector<std::string> FAVORITES{"#3B82F6", "#F59E0B"};
+
+// What the desktop side needs of the window, as the program's start-up links it.
+shadeloom::MainWindowLink window_link(const std::weak_ptr<ui::MainWindow>& weak_ui,
+                                      const std::weak_ptr<AppState>& weak_state) {
+    shadeloom::MainWindowLink link;
+    link.window = [weak_ui]() -> toolkit::Window* {
+        const auto w = weak_ui.lock();
+        return w ? &ui::toolkit_window(*w) : nullptr;
+    };
+    link.set_icons = [weak_ui](shadeloom::RgbaImage small, shadeloom::RgbaImage large) {
+        if (const auto w = weak_ui.lock()) {
+            w->icon_small.set(toolkit::Image::from_rgba(small.width, small.height, small.rgba));
+            w->icon_large.set(toolkit::Image::from_rgba(large.width, large.height, large.rgba));
         }
-    return toolkit::Image::from_rgba(px, px, rgba);
+    };
+    link.preferred_height = [weak_ui] {
+        const auto w = weak_ui.lock();
+        return w ? double(w->preferred_height()) : 360.0;
+    };
+    link.theme = [weak_state] {
+        const auto s = weak_state.lock();
+        return s ? s->settings.theme : std::string();
+    };
+    link.set_dark = [weak_ui](bool dark) {
+        if (const auto w = weak_ui.lock()) ui::set_dark(*w, dark);
+    };
+    return link;
 }
 
-template <class T, std::size_t N>
-int index_of(const std::array<T, N>& list, const T& value, int otherwise) {
-    for (std::size_t i = 0; i < N; ++i)
-        if (list[i] == value) return int(i);
-    return otherwise;
-}
-
-std::string format_label(const shadeloom::LanguageSet& langs, std::string_view id) {
-    if (id == "int" || id == "float" || id == "custom") return shadeloom::lookup_text(langs, "format." + std::string(id));
-    std::string upper(id);
-    std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
-    return upper;
+// The native layer: the platform's own handle and queries, but the frame left unstyled (the
+// tests measure the client area). Headless windows get a handle of their own.
+shadeloom::NativeFrame native_frame(bool headless) {
+    shadeloom::NativeFrame n;
+    if (headless) {
+        n.window_handle = [](toolkit::Window&) { return std::optional(shadeloom::NativeHandle{1}); };
+        return n;
+    }
+    n = shadeloom::platform_native_frame();
+    n.style_window = nullptr;
+    n.set_window_icons = nullptr;
+    return n;
 }
 
 }  // namespace
-
-// The core's 49 key choices as stored: none, A to Z, 0 to 9, F1 to F12.
-const std::vector<std::string> HOTKEY_KEYS = [] {
-    std::vector<std::string> keys{""};
-    for (char c = 'A'; c <= 'Z'; ++c) keys.emplace_back(1, c);
-    for (char c = '0'; c <= '9'; ++c) keys.emplace_back(1, c);
-    for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) keys.emplace_back(f);
-    return keys;
-}();
 
 std::shared_ptr<toolkit::FontSource> fonts() {
     auto s = test_fonts::source();
@@ -101,30 +110,106 @@ Harness::Harness(Options options) : headless_(std::make_unique<toolkit::Headless
 Harness::Harness(toolkit::Platform& platform, Options options) { start(platform, std::move(options)); }
 
 Harness::~Harness() {
-    toast_timer_.stop();
-    copied_timer_.stop();
+    // The state (its timers) goes before the window, as at the program's end.
+    state_.reset();
     window_.reset();
 }
 
+// The program's start-up from the stored state on, with recording services and a recording
+// host; the placement is the test's size.
 void Harness::start(toolkit::Platform& platform, Options options) {
     platform_ = &platform;
     options_ = std::move(options);
     auto created = ui::MainWindow::create(&platform, options_.pages);
     if (!created.window) fail("window creation failed: " + created.error);
     window_ = std::move(created.window);
+    ui::MainWindow& w = *window_;
 
-    // The core installs the translate handler first, on the loaded languages.
-    languages_ = std::make_shared<shadeloom::LanguageSet>(shadeloom::load_languages("no-user-languages"));
-    std::weak_ptr<shadeloom::LanguageSet> weak = languages_;
-    ui::tr_global(*window_)->translate = [weak](std::string key, int) {
-        auto set = weak.lock();
-        return set ? shadeloom::tr(set, key) : key;
+    // A folder that holds nothing stands for "no stored state".
+    const std::filesystem::path dir = options_.data_dir.value_or("shadeloom-harness-no-data");
+    shadeloom::StoredState stored = shadeloom::load_stored_state(dir, dir, options_.run_value, options_.locale);
+    if (!options_.data_dir) {
+        stored.history = HISTORY;
+        stored.favorites = FAVORITES;
+    }
+
+    auto services = std::make_shared<shadeloom::CoreServices>();
+    services->save_all = [this](const std::filesystem::path&, const shadeloom::Settings&, const std::vector<std::string>&,
+                                const std::vector<std::string>&) { ++system.saves; };
+    services->set_clipboard_text = [this](std::optional<shadeloom::NativeHandle>, std::string_view text) {
+        if (!system.clipboard_works) return false;
+        system.clipboard.emplace_back(text);
+        return true;
     };
-    if (options_.state) write_state();
-    install_handlers();
+    services->open_path = [this](const std::filesystem::path& p) { system.opened_paths.push_back(p); };
+    services->open_link = [this](std::string_view link) { system.opened_links.emplace_back(link); };
+    services->set_autostart = [this](bool enable, bool tray) {
+        system.calls.push_back(std::string("autostart ") + (enable ? "1" : "0") + (tray ? "1" : "0"));
+    };
+    services->start_pick = [this](const std::shared_ptr<shadeloom::PickHost>&) { system.calls.emplace_back("start_pick"); };
+    services->pick_in_progress = [] { return false; };
+
+    const std::weak_ptr<ui::MainWindow> weak_ui = ui::main_window_weak(w);
+    w.version.set(std::string("1.0.0"));
+    {
+        std::shared_ptr<shadeloom::LanguageSet> set = stored.i18n;
+        ui::tr_global(w)->translate = [set](std::string key, int revision) {
+            return shadeloom::tr_handler(set, key, revision);
+        };
+    }
+
+    state_ = std::make_shared<AppState>();
+    AppState& s = *state_;
+    s.ui = weak_ui;
+    s.exe_dir = dir;
+    s.data_dir = dir;
+    s.settings = std::move(stored.settings);
+    s.history = std::move(stored.history);
+    s.favorites = std::move(stored.favorites);
+    s.i18n = std::move(stored.i18n);
+    s.hotkey_keys = shadeloom::build_hotkey_keys();
+    s.current_color = stored.start_color;
+    s.services = services;
+    s.desktop = std::make_shared<shadeloom::DesktopWindow>();
+    s.desktop->link = window_link(weak_ui, state_);
+    s.desktop->native = native_frame(headless_ != nullptr);
+    shadeloom::update_window_icons(s.desktop->link, toolkit_window().scale_factor());
+
+    // The host: no tray icon and no system hotkey, but the answers a real one gives.
+    shadeloom::HostLink host;
+    host.handle = shadeloom::NativeHandle{0x77};
+    host.set_tray_visible = [this](bool shown) { system.calls.push_back(std::string("tray ") + (shown ? "1" : "0")); };
+    host.set_tray_texts = [this](std::string tip, std::array<std::string, 3> labels) {
+        system.calls.push_back("tray texts " + tip + "|" + labels[0] + "|" + labels[1] + "|" + labels[2]);
+    };
+    host.register_hotkey = [this](const shadeloom::PickerSettings& picker, const shadeloom::LanguageSet& languages) {
+        std::string display = shadeloom::hotkey_display_text(picker.hotkey_mods, picker.hotkey_key);
+        if (!shadeloom::parse_hotkey(picker.hotkey_mods, picker.hotkey_key).key || !taken_keys.count(picker.hotkey_key))
+            return std::optional(shadeloom::HotkeyOutcome{std::move(display), {}, std::nullopt});
+        std::string message = shadeloom::tr_args(languages, "toast.hotkey_failed", "hotkey", display);
+        return std::optional(shadeloom::HotkeyOutcome{{}, message, message});
+    };
+    s.host = std::move(host);
+
+    shadeloom::apply_language(s, w);
+    shadeloom::push_settings_to_ui(s, w);
+    shadeloom::refresh_theme(s);
+    if (s.host->set_tray_visible) s.host->set_tray_visible(s.settings.close_to_tray);
+    shadeloom::refresh_color_view(s, w, false);
+    shadeloom::refresh_library_lists(s, w);
+    const std::optional<std::string> hotkey_failure = shadeloom::register_hotkey_into(s, &w);
+    shadeloom::register_handlers(state_, w);
+    wrap_handlers();
+    w.before_windows_11.set(shadeloom::is_before_windows_11(u"22631"));
+
     toolkit_window().set_size(options_.size);
+    if (options_.position) toolkit_window().set_position(*options_.position);
     if (options_.show) {
-        ui::main_window_show(*window_);
+        ui::main_window_show(w);
+        s.desktop->window_visible = true;
+        // What the styling would find; the frame itself stays as the toolkit made it.
+        if (s.desktop->native.window_handle) s.desktop->main_hwnd = s.desktop->native.window_handle(toolkit_window());
+        if (hotkey_failure) shadeloom::show_toast(s, *hotkey_failure);
         advance(16'666'667ns);
     }
 }
@@ -138,155 +223,46 @@ toolkit::HeadlessPlatform& Harness::headless() {
 
 toolkit::HeadlessWindowBackend& Harness::backend() { return toolkit::HeadlessPlatform::backend_of(toolkit_window()); }
 
-// The core's apply_language: every list a new model object.
-void Harness::apply_language() {
-    ui::MainWindow& w = *window_;
-    const shadeloom::LanguageSet& langs = *languages_;
-    w.ui_font_family = shadeloom::ui_font_family(langs);
-    std::vector<std::string> names;
-    for (const auto& l : langs.languages) names.push_back(l.name);
-    w.languages = make_model(std::move(names));
-    w.language_index = int(langs.current);
-    std::vector<std::string> keys = HOTKEY_KEYS;
-    keys[0] = shadeloom::lookup_text(langs, "settings.hotkey_none");
-    w.hotkey_keys = make_model(std::move(keys));
-    std::vector<std::string> presets;
-    for (const auto& p : shadeloom::HOTKEY_PRESETS) presets.emplace_back(p.label);
-    w.hotkey_presets = make_model(std::move(presets));
-    std::vector<std::string> labels;
-    for (std::string_view id : shadeloom::FORMAT_ORDER) labels.push_back(format_label(langs, id));
-    w.format_labels = make_model(std::move(labels));
-    refresh_format_list();
-}
-
-void Harness::refresh_format_list() {
-    const Rgb colour = *shadeloom::parse_color(shadeloom::default_settings().window.color);
-    std::vector<ui::FormatOption> options;
-    for (std::string_view id : shadeloom::FORMAT_ORDER) {
-        const bool shown = std::find(format_.visible.begin(), format_.visible.end(), id) != format_.visible.end();
-        options.push_back(
-            {std::string(id), format_label(*languages_, id) + "   " + shadeloom::format_color(colour, id, format_), shown});
-    }
-    window_->format_options = make_model(std::move(options));
-}
-
-// The Values page's rows for the stored format settings.
-void Harness::refresh_format_rows() {
-    const Rgb colour = *shadeloom::parse_color(shadeloom::default_settings().window.color);
-    auto label = [this](std::string_view id) { return format_label(*languages_, id); };
-    std::vector<ui::FormatRow> rows;
-    shadeloom::FormatRowWalk walk{colour, format_, label};
-    while (auto row = shadeloom::next_format_row(walk)) rows.push_back(*row);
-    window_->format_rows = make_model(std::move(rows));
-}
-
-void Harness::show_toast(std::string text) {
-    ui::MainWindow& w = *window_;
-    w.toast_text = std::move(text);
-    w.toast_visible = true;
-    toast_timer_.start(toolkit::Timer::Mode::single_shot, 1700ms, [&w] { w.toast_visible = false; });
-}
-
-// push_settings_to_ui
-void Harness::push_settings(const shadeloom::Settings& s) {
-    ui::MainWindow& w = *window_;
-    w.theme_index = index_of(shadeloom::THEMES, std::string_view(s.theme), 0);
-    w.always_on_top = s.always_on_top;
-    w.close_to_tray = s.close_to_tray;
-    w.start_with_windows = s.start_with_windows;
-    w.hotkey_preset_index = 0;  // "ctrl+alt"
-    applied_mods_ = s.picker.hotkey_mods;
-    applied_key_ = s.picker.hotkey_key;
-    w.hotkey_key_index = 1 + (s.picker.hotkey_key[0] - 'A');
-    w.spot_index = index_of(shadeloom::SPOT_SIZES, s.picker.spot_size, 0);
-    w.zoom_index = index_of(shadeloom::ZOOM_LEVELS, s.picker.zoom, 2);
-    w.hide_window = s.picker.hide_window;
-    w.auto_copy = s.picker.auto_copy;
-    w.copy_format_index = index_of(shadeloom::FORMAT_ORDER, std::string_view(s.picker.copy_format), 0);
-    w.hex_upper = s.format.hex_upper;
-    w.hex_hash = s.format.hex_hash;
-    w.custom_template = s.format.custom;
-    w.history_size_index = index_of(shadeloom::HISTORY_SIZES, s.history_max, 1);
-}
-
 void Harness::write_state() {
+    AppState& s = *state_;
     ui::MainWindow& w = *window_;
-    const shadeloom::Settings s = shadeloom::default_settings();
-    const shadeloom::LanguageSet& langs = *languages_;
-    auto label = [&langs](std::string_view id) { return format_label(langs, id); };
-    const Rgb colour = *shadeloom::parse_color(s.window.color);
-    format_ = s.format;
-    apply_language();
-    push_settings(s);
-    w.current_tab = s.window.tab;
+    shadeloom::apply_language(s, w);
+    shadeloom::push_settings_to_ui(s, w);
+    shadeloom::refresh_color_view(s, w, false);
+    shadeloom::refresh_library_lists(s, w);
+}
 
-    // refresh_color_view
-    const Rgb white{255, 255, 255}, black{0, 0, 0}, ink{0x12, 0x14, 0x19};
-    const double on_white = shadeloom::contrast_ratio(colour, white), on_black = shadeloom::contrast_ratio(colour, black);
-    w.current_color = to_color(colour);
-    w.on_color = to_color(on_white >= on_black ? white : ink);
-    w.hex_text = shadeloom::hex_string(colour, s.format.hex_upper, s.format.hex_hash);
-    w.rgb_text = shadeloom::format_color(colour, "rgb", s.format);
-    w.color_name = "≈ Coral";
-    std::vector<ui::FormatRow> rows;
-    shadeloom::FormatRowWalk walk{colour, s.format, label};
-    while (auto row = shadeloom::next_format_row(walk)) rows.push_back(*row);
-    w.format_rows = make_model(std::move(rows));
-    auto item = [&](Rgb c) {
-        const bool light_text = shadeloom::contrast_ratio(c, white) >= shadeloom::contrast_ratio(c, black);
-        return ui::ColorItem{shadeloom::hex_string(c, true, true), to_color(c), to_color(light_text ? white : ink)};
-    };
-    std::vector<ui::ColorItem> shades;
-    for (double t : {0.8, 0.6, 0.4, 0.2}) shades.push_back(item(shadeloom::mix_oklab(colour, white, t)));
-    shades.push_back(item(colour));
-    for (double t : {0.2, 0.4, 0.6, 0.8}) shades.push_back(item(shadeloom::mix_oklab(colour, black, t)));
-    w.shade_items = make_model(std::move(shades));
-    std::vector<ui::HarmonyRow> harmonies;
-    const std::pair<const char*, std::vector<double>> kinds[] = {
-        {"complementary", {180}}, {"analogous", {-30, 30}}, {"triadic", {120, 240}},
-        {"split", {150, 210}},    {"tetradic", {90, 180, 270}}};
-    for (const auto& [kind, turns] : kinds) {
-        std::vector<ui::ColorItem> colours{item(colour)};
-        for (double d : turns) colours.push_back(item(shadeloom::rotate_hue_oklch(colour, d)));
-        harmonies.push_back({shadeloom::lookup_text(langs, std::string("harmony.") + kind), make_model(std::move(colours))});
-    }
-    w.harmony_rows = make_model(std::move(harmonies));
-    w.contrast_white = shadeloom::format_number(on_white, 2);
-    w.contrast_black = shadeloom::format_number(on_black, 2);
-    w.contrast_white_level = on_white >= 7 ? 3 : on_white >= 4.5 ? 2 : on_white >= 3 ? 1 : 0;
-    w.contrast_black_level = on_black >= 7 ? 3 : on_black >= 4.5 ? 2 : on_black >= 3 ? 1 : 0;
-    w.is_favorite = false;
-    w.hex_editing = false;
-    w.hex_input = w.hex_text();
+int Harness::language_index(std::string_view code) {
+    const auto& languages = state_->i18n->languages;
+    const auto it = std::find_if(languages.begin(), languages.end(), [&](const auto& l) { return l.code == code; });
+    if (it == languages.end()) fail("unknown language " + std::string(code));
+    return int(it - languages.begin());
+}
 
-    // refresh_library_lists
-    std::vector<ui::ColorItem> history;
-    for (std::uint32_t c : {0xFF6B35u, 0x3B82F6u, 0x10B981u, 0xF59E0Bu, 0x8B5CF6u}) history.push_back(item(shadeloom::rgb_from_int(c)));
-    w.history_items = make_model(history);
-    w.favorite_items = make_model<ui::ColorItem>({history[1], history[3]});
+int Harness::theme_index(bool dark) {
+    const auto& themes = shadeloom::THEMES;
+    return int(std::find(themes.begin(), themes.end(), dark ? "dark" : "light") - themes.begin());
+}
 
-    // The desktop side, then the rest of start-up.
-    w.hotkey_text = std::string("Ctrl+Alt+C");
-    w.hotkey_error = std::string();
-    const float scale = toolkit_window().scale_factor();
-    w.icon_small = test_icon(int(std::lround(18 * scale)));
-    w.icon_large = test_icon(int(std::lround(40 * scale)));
-    w.version = std::string("1.0.0");
-    w.before_windows_11 = false;
+// The page's choice written, then read back by the core, as after the user's choice but without
+// a log entry.
+void Harness::set_language_now(std::string_view code) {
+    window_->language_index = language_index(code);
+    shadeloom::apply_settings_page(*state_);
+}
+
+void Harness::set_dark_now(bool dark) {
+    window_->theme_index = theme_index(dark);
+    shadeloom::apply_settings_page(*state_);
 }
 
 void Harness::set_language(std::string_view code) {
-    write([this, code = std::string(code)] {
-        shadeloom::choose_language(*languages_, code, std::nullopt);
-        auto tr = ui::tr_global(*window_);
-        tr->revision = tr->revision() + 1;
-        window_->ui_font_family = shadeloom::ui_font_family(*languages_);
-        window_->language_index = int(languages_->current);
-    });
+    language_index(code);  // an unknown code fails here, not inside the loop
+    write([this, code = std::string(code)] { set_language_now(code); });
 }
 
 void Harness::set_dark(bool dark) {
-    write([this, dark] { ui::set_dark(*window_, dark); });
+    write([this, dark] { set_dark_now(dark); });
 }
 
 void Harness::run_loop() {
@@ -335,97 +311,89 @@ std::map<std::string, std::string> Harness::settings_mirror() {
 void Harness::record(std::string name, std::vector<std::string> args) {
     LogEntry e{std::move(name), std::move(args), platform_->event_loop().now(), {}};
     if (e.name == "settings-changed") e.snapshot = settings_mirror();
-    if (e.name == "tab-changed")
-        e.snapshot = {{"current-tab", text_of(window_->current_tab())}, {"hex-editing", text_of(window_->hex_editing())}};
-    log_.push_back(e);
-    if (auto it = reactions.find(e.name); it != reactions.end() && it->second) it->second(e);
+    e.snapshot["current-tab"] = text_of(window_->current_tab());
+    e.snapshot["hex-editing"] = text_of(window_->hex_editing());
+    log_.push_back(std::move(e));
 }
 
-void Harness::install_handlers() {
+namespace {
+
+std::string number_text(float v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+}
+
+}  // namespace
+
+// Each of the core's installed handlers behind a recorder: the entry first, then the core,
+// then the test's own reaction.
+void Harness::wrap_handlers() {
     ui::MainWindow& w = *window_;
-    auto none = [this](const char* name) { return [this, name] { record(name, {}); }; };
-    auto text = [this](const char* name) { return [this, name](std::string s) { record(name, {std::move(s)}); }; };
-    // The core's registration order.
-    w.pick = none("pick");
-    w.copy_format = text("copy-format");
-    w.set_color = text("set-color");
-    w.toggle_favorite = none("toggle-favorite");
-    w.set_hsl = [this](float h, float s, float l) {
-        std::ostringstream a, b, c;
-        a << h;
-        b << s;
-        c << l;
-        record("set-hsl", {a.str(), b.str(), c.str()});
+    auto after = [this](const char* name) {
+        if (auto it = reactions.find(name); it != reactions.end() && it->second) it->second(*last(name));
     };
-    w.color_entered = text("color-entered");
-    w.clear_history = none("clear-history");
-    w.remove_history = text("remove-history");
-    w.remove_favorite = text("remove-favorite");
-    w.export_palette = text("export-palette");
-    w.settings_changed = none("settings-changed");
-    w.toggle_format = text("toggle-format");
-    w.open_folder = text("open-folder");
-    w.open_link = text("open-link");
-    w.reset_settings = none("reset-settings");
-    w.tab_changed = [this](int tab) { record("tab-changed", {std::to_string(tab)}); };
-    toolkit_window().close_requested = [this] {
+    auto none = [this, after](const char* name, std::function<void()> core) {
+        return [this, after, name, core] {
+            record(name, {});
+            if (core) core();
+            after(name);
+        };
+    };
+    auto text = [this, after](const char* name, std::function<void(std::string)> core) {
+        return [this, after, name, core](std::string s) {
+            record(name, {s});
+            if (core) core(s);
+            after(name);
+        };
+    };
+    w.pick = none("pick", w.pick.handler());
+    w.copy_format = text("copy-format", w.copy_format.handler());
+    w.set_color = text("set-color", w.set_color.handler());
+    w.toggle_favorite = none("toggle-favorite", w.toggle_favorite.handler());
+    w.set_hsl = [this, after, core = w.set_hsl.handler()](float h, float s, float l) {
+        record("set-hsl", {number_text(h), number_text(s), number_text(l)});
+        if (core) core(h, s, l);
+        after("set-hsl");
+    };
+    w.color_entered = text("color-entered", w.color_entered.handler());
+    w.clear_history = none("clear-history", w.clear_history.handler());
+    w.remove_history = text("remove-history", w.remove_history.handler());
+    w.remove_favorite = text("remove-favorite", w.remove_favorite.handler());
+    w.export_palette = text("export-palette", w.export_palette.handler());
+    w.settings_changed = none("settings-changed", w.settings_changed.handler());
+    w.toggle_format = text("toggle-format", w.toggle_format.handler());
+    w.open_folder = text("open-folder", w.open_folder.handler());
+    w.open_link = text("open-link", w.open_link.handler());
+    w.reset_settings = none("reset-settings", w.reset_settings.handler());
+    w.tab_changed = [this, after, core = w.tab_changed.handler()](int tab) {
+        record("tab-changed", {std::to_string(tab)});
+        if (core) core(tab);
+        after("tab-changed");
+    };
+    toolkit::Window& tw = toolkit_window();
+    tw.close_requested = [this, after, core = tw.close_requested.handler()] {
         record("close-requested", {});
-        return keep_on_close_ ? toolkit::CloseResponse::keep_window_shown : toolkit::CloseResponse::hide_window;
+        const toolkit::CloseResponse response = core ? core() : toolkit::CloseResponse::hide_window;
+        after("close-requested");
+        return response;
     };
-    w.close_window = none("close-window");
-    w.fit_height = none("fit-height");
-    w.minimize_window = none("minimize-window");
+    w.close_window = none("close-window", w.close_window.handler());
+    w.fit_height = none("fit-height", options_.fit_height ? w.fit_height.handler() : nullptr);
+    w.minimize_window = none("minimize-window", w.minimize_window.handler());
 }
 
-void Harness::react(std::string_view callback, std::string_view how) {
-    ui::MainWindow& w = *window_;
-    if (callback == "copy-format") {
-        reactions["copy-format"] = [this, &w](const LogEntry& e) {
-            w.toast_text = "Copied " + e.args.at(0);
-            w.toast_visible = true;
-            toast_timer_.start(toolkit::Timer::Mode::single_shot, 1700ms, [&w] { w.toast_visible = false; });
-            w.copied_format = e.args.at(0);
-            copied_timer_.start(toolkit::Timer::Mode::single_shot, 1300ms, [&w] { w.copied_format = std::string(); });
-        };
-    } else if (callback == "minimize-window") {
-        reactions["minimize-window"] = [this](const LogEntry&) { toolkit_window().minimize(); };
-    } else if (callback == "close-window") {
-        reactions["close-window"] = [this](const LogEntry&) { ui::main_window_hide(*window_); };
-    } else if (callback == "settings-changed") {
-        reactions["settings-changed"] = [this](const LogEntry&) { apply_settings_page(); };
-    } else if (callback == "toggle-format") {
-        reactions["toggle-format"] = [this](const LogEntry& e) {
-            const std::string& id = e.args.at(0);
-            std::vector<std::string>& shown = format_.visible;
-            const bool on = std::find(shown.begin(), shown.end(), id) != shown.end();
-            if (on && shown.size() == 1) return;  // the last visible format stays
-            std::vector<std::string> next;
-            for (std::string_view f : shadeloom::FORMAT_ORDER) {
-                const bool was = std::find(shown.begin(), shown.end(), f) != shown.end();
-                if (f == id ? !on : was) next.emplace_back(f);
-            }
-            shown = std::move(next);
-            refresh_format_list();
-            refresh_format_rows();
-        };
-    } else if (callback == "reset-settings") {
-        reactions["reset-settings"] = [this](const LogEntry&) {
-            const shadeloom::Settings s = shadeloom::default_settings();
-            format_ = s.format;
-            push_settings(s);
-            register_hotkey(applied_mods_, applied_key_);
-            window_->format_rows = make_model(window_->format_rows()->rows());
-            window_->shade_items = make_model(window_->shade_items()->rows());
-            window_->harmony_rows = make_model(window_->harmony_rows()->rows());
-            refresh_format_list();
-            refresh_format_rows();
-            show_toast(shadeloom::lookup_text(*languages_, "toast.settings_reset"));
-        };
-    } else if (callback == "close-requested") {
-        keep_on_close_ = how == "keep";
-    } else {
-        fail("no reaction for " + std::string(callback));
-    }
+void Harness::react(std::string_view callback, std::string_view) {
+    static const std::set<std::string_view> once_opt_in{"copy-format",      "minimize-window", "close-window",
+                                                        "close-requested",  "settings-changed", "toggle-format",
+                                                        "reset-settings"};
+    if (!once_opt_in.count(callback)) fail("no reaction for " + std::string(callback));
+}
+
+std::string line_of(const LogEntry& e) {
+    std::string out = e.name;
+    for (const std::string& a : e.args) out += " " + a;
+    return out;
 }
 
 std::vector<std::string> Harness::names() const {
@@ -538,60 +506,6 @@ std::vector<std::string> Harness::accessibility_problems() {
         return true;
     });
     return out;
-}
-
-}  // namespace harness
-
-namespace harness {
-
-// The core's register_hotkey as the page sees it: a taken key fails with the
-// translated message, an empty key registers nothing.
-std::optional<std::string> Harness::register_hotkey(const std::string& mods, const std::string& key) {
-    ui::MainWindow& w = *window_;
-    const std::string text = shadeloom::hotkey_display_text(mods, key);
-    if (!key.empty() && taken_keys.count(key)) {
-        std::string message = shadeloom::tr_args(*languages_, "toast.hotkey_failed", "hotkey", text);
-        w.hotkey_text = std::string();
-        w.hotkey_error = message;
-        return message;
-    }
-    w.hotkey_text = text;
-    w.hotkey_error = std::string();
-    return std::nullopt;
-}
-
-// The core's apply_settings_page, for what the General and Picker cards change.
-void Harness::apply_settings_page() {
-    ui::MainWindow& w = *window_;
-    shadeloom::LanguageSet& langs = *languages_;
-    const int language = w.language_index();
-    const bool language_changed =
-        language >= 0 && language < int(langs.languages.size()) && std::size_t(language) != langs.current;
-    const auto& presets = shadeloom::HOTKEY_PRESETS;
-    const std::string mods(presets[std::size_t(std::clamp(w.hotkey_preset_index(), 0, int(presets.size()) - 1))].mods);
-    const int key_index = std::max(w.hotkey_key_index(), 0);
-    const std::string key = key_index < int(HOTKEY_KEYS.size()) ? HOTKEY_KEYS[std::size_t(key_index)] : std::string();
-    const bool hotkey_changed = mods != applied_mods_ || key != applied_key_;
-    applied_mods_ = mods;
-    applied_key_ = key;
-
-    if (language_changed) {
-        shadeloom::choose_language(langs, langs.languages[std::size_t(language)].code, std::nullopt);
-        auto tr = ui::tr_global(w);
-        tr->revision = tr->revision() + 1;
-        apply_language();
-    }
-    std::optional<std::string> failure;
-    if (language_changed || hotkey_changed) failure = register_hotkey(mods, key);
-    format_.hex_upper = w.hex_upper();
-    format_.hex_hash = w.hex_hash();
-    format_.custom = w.custom_template();
-    // The refreshes: new model objects, no mirrored property written back.
-    w.format_rows = make_model(w.format_rows()->rows());
-    w.shade_items = make_model(w.shade_items()->rows());
-    w.harmony_rows = make_model(w.harmony_rows()->rows());
-    refresh_format_list();
-    if (failure && hotkey_changed) show_toast(*failure);
 }
 
 }  // namespace harness

@@ -1,10 +1,11 @@
 #pragma once
-// The core stand-in: creates the main window, writes a plausible state in the
-// core's order, records every callback and answers the close request, and gives
-// tests the helpers they drive the window with. It holds no logic of its own;
-// the core's issues replace its pieces.
+// The main window on the real application core for tests: the core's state, start-up pushes and
+// handlers, with recording system services (clipboard, saves, shell, tray, hotkey). Every
+// callback is logged with its arguments, the time and a snapshot before the core handles it;
+// tests drive the window with the helpers here.
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,21 +15,19 @@
 #include <string_view>
 #include <vector>
 
-#include "color/color.hpp"
 #include "toolkit/core/clock.hpp"
-#include "toolkit/core/timer.hpp"
+#include "toolkit/elements/element.hpp"
 #include "toolkit/input/events.hpp"
 #include "toolkit/render/geometry.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/window/backend.hpp"
 #include "ui/main_window.hpp"
 
 namespace shadeloom {
-struct LanguageSet;
-struct Settings;
+struct AppState;
 }
 
 namespace toolkit {
-class Element;
 class FontSource;
 class HeadlessPlatform;
 class HeadlessWindowBackend;
@@ -42,8 +41,8 @@ struct LogEntry {
     std::string name;               // the callback's name as the UI calls it: "settings-changed"
     std::vector<std::string> args;  // its arguments as text
     toolkit::TimePoint time{0};     // the loop's clock when it ran
-    // What matters for it, read while it runs: the whole settings mirror for
-    // "settings-changed", "current-tab" and "hex-editing" for "tab-changed".
+    // Read as it arrives, before the core handles it: "current-tab" and "hex-editing" always,
+    // and the whole settings mirror for "settings-changed".
     std::map<std::string, std::string> snapshot;
 };
 
@@ -55,20 +54,40 @@ struct LayoutDump {
     std::string text() const;
 };
 
+// What the core asked of the system.
+struct SystemLog {
+    bool clipboard_works = true;       // false: every clipboard write fails
+    std::vector<std::string> clipboard;  // the texts written, in order
+    int saves = 0;
+    std::vector<std::filesystem::path> opened_paths;
+    std::vector<std::string> opened_links;
+    // "tray 0|1", "tray texts <tip>|<a>|<b>|<c>", "autostart <enable><tray>", "start_pick"
+    std::vector<std::string> calls;
+};
+
 struct Options {
     // Headless: measure and draw with the test fonts; the scale factor at creation.
     bool fonts = false;
     float scale = 1;
     // Page factories (empty entries: the standard pages).
     ui::PageFactories pages{};
-    // Write the plausible state (else the window keeps its declared initial values).
-    bool state = true;
-    // The logical size set before the show, as the core's placement does.
+    // The logical size set before the show.
     toolkit::Size size{400, 720};
+    // The window's place on the screen, set before the show (physical px).
+    std::optional<toolkit::PhysicalPoint> position{};
     // Show the window and advance one frame at the end of start-up.
     bool show = true;
     // For a native platform: runs the loop until posted tasks are done (headless needs none).
     std::function<void()> pump{};
+    // The stored state of this data folder, read as start-up reads it (user languages from its
+    // Languages folder); without one, the defaults with a short history and two favourites.
+    std::optional<std::filesystem::path> data_dir{};
+    // What start-up reads from the system: the user locale and whether the Run value exists.
+    std::optional<std::string> locale = std::string("en-US");
+    bool run_value = false;
+    // On, "fit-height" reaches the core, which fits the window's height to the content as in
+    // the program; off (tests that lay out at the size they set), it is only logged.
+    bool fit_height = false;
 };
 
 class Harness {
@@ -84,16 +103,21 @@ public:
     ui::MainWindow& window() { return *window_; }
     toolkit::Window& toolkit_window();
     std::shared_ptr<ui::MainWindow> shared() { return window_; }
+    shadeloom::AppState& state() { return *state_; }
     // Headless only.
     toolkit::HeadlessPlatform& headless();
     toolkit::HeadlessWindowBackend& backend();
 
     // --- State ---
-    // The plausible start-up state, in the core's order (start-up calls it).
+    // The core's pushes of the whole state again (language, mirror, colour view, lists).
     void write_state();
-    // Switches the language ("en", "ko", "ja", "zh-CN") as the core does after a change.
+    // A language ("en", "ko", "ja", "zh-CN", or a user language's code) or a theme chosen as on
+    // the settings page, through the core; unknown codes fail the test.
     void set_language(std::string_view code);
     void set_dark(bool dark);
+    // The same at once, for a caller already running in a dispatch of its own.
+    void set_language_now(std::string_view code);
+    void set_dark_now(bool dark);
     // Core-style write: posted to the loop and run as a dispatch of its own, so
     // watchers, places and damage run after it as after the core's writes.
     void write(std::function<void()> change);
@@ -109,21 +133,15 @@ public:
     const LogEntry* last(std::string_view name) const;
     void clear_log() { log_.clear(); }
 
-    // --- Reactions (opt-in) ---
-    // "copy-format" (toast and copied mark with their 1.7 s and 1.3 s timers),
-    // "minimize-window" (minimises), "close-window" (hides), "close-requested"
-    // ("hide", the default, or "keep").
+    // The core handles every callback. Kept for older tests and scripts: accepts the names
+    // that once needed opting in and does nothing.
     void react(std::string_view callback, std::string_view how = {});
-    // "settings-changed": the core's reading back for the General, Picker and
-    // Formats cards (language, hotkey with its error and toast, the format
-    // settings, the refreshes); "toggle-format" (a new format list, never
-    // hiding the last visible format, then the Values refresh); "reset-settings"
-    // (the defaults written into the mirror, new lists, the toast).
-    // Parts 2 to 4 add theirs here: run after the log entry, inside the handler.
+    // A test's own reaction, run after the core's handler.
     std::map<std::string, std::function<void(const LogEntry&)>, std::less<>> reactions;
 
     // Key texts ("F12") another program holds: registering them fails.
     std::set<std::string> taken_keys;
+    SystemLog system;
 
     // --- Finding and layout ---
     toolkit::Element* find(std::string_view test_name);
@@ -159,31 +177,35 @@ public:
 
 private:
     void start(toolkit::Platform& platform, Options options);
-    void install_handlers();
+    void wrap_handlers();
     void record(std::string name, std::vector<std::string> args);
     void run_loop();
-    void apply_language();
-    void refresh_format_list();
-    void apply_settings_page();
-    void push_settings(const shadeloom::Settings& s);
-    void refresh_format_rows();
-    void show_toast(std::string text);
-    std::optional<std::string> register_hotkey(const std::string& mods, const std::string& key);
+    int language_index(std::string_view code);
+    int theme_index(bool dark);
 
     std::unique_ptr<toolkit::HeadlessPlatform> headless_;
     toolkit::Platform* platform_ = nullptr;
     Options options_;
-    std::shared_ptr<shadeloom::LanguageSet> languages_;
     std::vector<LogEntry> log_;
-    bool keep_on_close_ = false;
-    std::string applied_mods_, applied_key_;  // the hotkey last registered
-    shadeloom::FormatSettings format_;         // the stand-in's stored format settings
-    toolkit::Timer toast_timer_, copied_timer_;
     std::shared_ptr<ui::MainWindow> window_;
+    std::shared_ptr<shadeloom::AppState> state_;
 };
 
-// The core's 49 key choices as stored: "", "A" to "Z", "0" to "9", "F1" to "F12".
-extern const std::vector<std::string> HOTKEY_KEYS;
+// The first element of type T at or below `root`, with the instances of dynamic places.
+template <class T>
+T* first(toolkit::Element& root) {
+    std::vector<toolkit::Element*> todo{&root};
+    while (!todo.empty()) {
+        toolkit::Element* e = todo.back();
+        todo.pop_back();
+        if (auto* found = dynamic_cast<T*>(e)) return found;
+        for (toolkit::Element* c : e->expanded_children()) todo.push_back(c);
+    }
+    return nullptr;
+}
+
+// "name arg1 arg2": an entry as the harness program's log prints it.
+std::string line_of(const LogEntry& e);
 
 // The test fonts, with "Consolas" measured as the monospace face.
 std::shared_ptr<toolkit::FontSource> fonts();

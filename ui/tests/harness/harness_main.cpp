@@ -1,15 +1,20 @@
-// The core stand-in as a program, for tests that drive the window from another process. One
-// command per stdin line; every answer ends with "ok" or "error <text>" on its own line.
+// The main window on the real core as a program, for tests that drive the window from another
+// process. One command per stdin line; every answer ends with "ok" or "error <text>" on its own
+// line. Usage: ui_harness_program [--core <data-folder>]
+//   --core DIR                   the stored state of DIR as the program's start-up reads it
+//   size <w> <h>                 the logical client size, laid out at once
 //   write <property> <value>     a bool (true/false), int or text property, hyphenated name
-//   theme light|dark             language <code>
+//   theme light|dark             language <code>      (chosen as on the settings page)
 //   react <callback> [how]       show | hide | minimize | restore
 //   dump                         "position x y", then the layout dump
 //   log                          the log since the last "log" (name and arguments), then cleared
 //   native                       "topmost 0|1", "visible 0|1", "minimized 0|1"
 //   quit
 #include <windows.h>
+#include <shellapi.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -17,11 +22,13 @@
 #include <string>
 #include <thread>
 
+#include "i18n/i18n.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/tests/harness/harness.hpp"
+#include "win/winutil.hpp"
 
 namespace {
 
@@ -103,21 +110,38 @@ void run(harness::Harness& h, toolkit::Win32EventLoop& loop, const std::string& 
             error = "unknown property " + name;
         else if (!it->second(w, value))
             error = "bad value for " + name;
+    } else if (command == "size") {
+        float width = 0, height = 0;
+        std::string rest;
+        if (!(in >> width >> height) || (in >> rest) || !(width > 0) || !(height > 0)) {
+            error = "size needs two positive numbers";
+        } else {
+            tw.set_size({width, height});
+            tw.update();
+        }
     } else if (command == "theme") {
         std::string which;
         in >> which;
         if (which == "light" || which == "dark")
-            h.set_dark(which == "dark");
+            h.set_dark_now(which == "dark");
         else
             error = "theme is light or dark";
     } else if (command == "language") {
         std::string code;
         in >> code;
-        h.set_language(code);
+        try {
+            h.set_language_now(code);
+        } catch (const std::exception&) {
+            error = "unknown language " + code;
+        }
     } else if (command == "react") {
         std::string callback, how;
         in >> callback >> how;
-        h.react(callback, how);
+        try {
+            h.react(callback, how);
+        } catch (const std::exception& e) {
+            error = e.what();
+        }
     } else if (command == "show") {
         ui::main_window_show(w);
     } else if (command == "hide") {
@@ -127,14 +151,11 @@ void run(harness::Harness& h, toolkit::Win32EventLoop& loop, const std::string& 
     } else if (command == "restore") {
         tw.restore();
     } else if (command == "dump") {
+        tw.update();
         if (const auto pos = tw.position()) out = "position " + std::to_string(pos->x) + " " + std::to_string(pos->y) + "\n";
         out += h.layout().text();
     } else if (command == "log") {
-        for (const harness::LogEntry& e : h.log()) {
-            out += e.name;
-            for (const std::string& a : e.args) out += " " + a;
-            out += "\n";
-        }
+        for (const harness::LogEntry& e : h.log()) out += harness::line_of(e) + "\n";
         h.clear_log();
     } else if (command == "native") {
         const bool topmost = (GetWindowLongPtrW(hwnd, GWL_EXSTYLE) & WS_EX_TOPMOST) != 0;
@@ -149,12 +170,27 @@ void run(harness::Harness& h, toolkit::Win32EventLoop& loop, const std::string& 
 }  // namespace
 
 int main() {
+    harness::Options options{.position = toolkit::PhysicalPoint{LEFT, TOP}, .pump = [] {}};
+    // Wide arguments, so that a folder with any name arrives intact.
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    for (int i = 1; i < argc; ++i) {
+        const std::wstring arg = argv[i];
+        if (arg == L"--core" && i + 1 < argc) {
+            options.data_dir = std::filesystem::path(argv[++i]);
+            // What the program's start-up reads from the system besides the folder.
+            options.locale = shadeloom::user_locale_name();
+            options.run_value = shadeloom::autostart_entry_exists();
+        } else {
+            answer({}, "usage: ui_harness_program [--core <data-folder>]");
+            return 2;
+        }
+    }
+    if (argv) LocalFree(argv);
     toolkit::Win32Platform platform;
     auto& loop = platform.win32_event_loop();
     // Commands run as posted tasks of the loop itself, so the harness needs no pump of its own.
-    harness::Harness h(platform, {.show = false, .pump = [] {}});
-    h.toolkit_window().set_position({LEFT, TOP});
-    ui::main_window_show(h.window());
+    harness::Harness h(platform, std::move(options));
 
     // The reader only posts; the harness lives on the UI thread. End of input is a quit.
     std::thread reader([&h, &loop] {
@@ -168,6 +204,7 @@ int main() {
         if (more) toolkit::Win32EventLoop::post_to_ui_thread([&h, &loop] { run(h, loop, "quit"); });
     });
     loop.run();
-    reader.join();
+    // A close through the core ends the loop too, while the reader may still wait for input.
+    reader.detach();
     return 0;
 }
