@@ -73,7 +73,10 @@ toolkit::PixelBuffer screenshot(const std::string& name) {
     char file[128];
     std::snprintf(file, sizeof file, "%s/%02d-%s.png", OUT_DIR, ++progress.shots, name.c_str());
     progress.shot = file;
-    toolkit::PixelBuffer shot = test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
+    toolkit::PixelBuffer shot;
+    // A loaded machine sometimes loses one capture: one more try.
+    for (int i = 0; i < 2 && shot.width() == 0; ++i)
+        shot = test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
     REQUIRE_MESSAGE(shot.width() == GetSystemMetrics(SM_CXSCREEN), progress.step << ": the screen capture failed");
     return shot;
 }
