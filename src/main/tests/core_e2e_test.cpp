@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -310,7 +311,14 @@ struct Live {
                                       std::to_string(int((c.bottom - c.top) / scale + 0.5f)),
                                   true) != std::vector<std::string>{"error"};
             for (const std::string& line : setup) h.command(line);
+            // The settings page slides in and is dumped where it is now: wait for its place.
+            const bool settings_open =
+                std::find(setup.begin(), setup.end(), "write settings-open true") != setup.end();
             out = parse_layout(h.command("dump"));
+            for (int i = 0; i < 30 && settings_open && (!out.has("settings") || out.rects["settings"][0] > 0.5f); ++i) {
+                pump_for(100);
+                out = parse_layout(h.command("dump"));
+            }
             if (reference) {
                 HWND ref = e2e::wait_window(L"Shadeloom", h.pid(), 10000);
                 REQUIRE_MESSAGE(ref, progress.step << ": no harness window");
@@ -355,7 +363,10 @@ bool file_has(const fs::path& file, const std::string& text, int ms = 1500) {
     const DWORD t0 = GetTickCount();
     const bool ok = pump_until([&] { return read_text(file).find(text) != std::string::npos; }, 6000);
     const DWORD took = GetTickCount() - t0;
-    if (took > DWORD(ms)) MESSAGE(text << (ok ? " came late, after " : " never came, waited ") << took << " ms");
+    if (took > DWORD(ms)) {
+        const std::string note = text + (ok ? " came late, after " : " never came, waited ") + std::to_string(took) + " ms";
+        MESSAGE(note);
+    }
     return ok && took <= DWORD(ms);
 }
 
@@ -571,11 +582,6 @@ TEST_CASE("the whole program end to end") {
     screenshot("export-gpl");
     MESSAGE("step 5 after " << GetTickCount() - started << " ms");
 
-    if (!getenv("E2E_ALL_STEPS")) {  // steps 6 to 10 land next
-        e2e::post_close(live.window);
-        CHECK(e2e::wait_exit(*live.child, 5000));
-        return;
-    }
     progress.step = "6 change settings";
     const std::uint32_t light = screen_pixel(layout.origin.x + 6, layout.rect("tabs").top + 17);
     click(layout.centre("title.gear"));
@@ -585,10 +591,13 @@ TEST_CASE("the whole program end to end") {
         const RECT r = layout.rect(name);
         return POINT{r.left + (r.right - r.left) * (2 * index + 1) / (2 * count), (r.top + r.bottom) / 2};
     };
+    screenshot("settings-open");
     click(segment("settings.theme", 2, 3));
     click(layout.centre("settings.tray"));
     click(layout.centre("settings.autostart"));
     click(segment("settings.spot", 2, 5));
+    park_pointer();
+    screenshot("settings-changed");
     E2E_REQUIRE(file_has(settings_file, "spot_size = 5"), "settings.toml has no spot_size = 5");
     const toolkit::PixelBuffer english = screenshot("settings-english");
     click(layout.centre("settings.language"));
