@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstdlib>
@@ -73,7 +74,12 @@ toolkit::PixelBuffer screenshot(const std::string& name) {
     char file[128];
     std::snprintf(file, sizeof file, "%s/%02d-%s.png", OUT_DIR, ++progress.shots, name.c_str());
     progress.shot = file;
-    return test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
+    toolkit::PixelBuffer shot;
+    // A loaded machine sometimes loses one capture: one more try.
+    for (int i = 0; i < 2 && shot.width() == 0; ++i)
+        shot = test::capture_screen(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), file);
+    REQUIRE_MESSAGE(shot.width() == GetSystemMetrics(SM_CXSCREEN), progress.step << ": the screen capture failed");
+    return shot;
 }
 
 std::uint32_t screen_pixel(int x, int y) {
@@ -305,7 +311,14 @@ struct Live {
                                       std::to_string(int((c.bottom - c.top) / scale + 0.5f)),
                                   true) != std::vector<std::string>{"error"};
             for (const std::string& line : setup) h.command(line);
+            // The settings page slides in and is dumped where it is now: wait for its place.
+            const bool settings_open =
+                std::find(setup.begin(), setup.end(), "write settings-open true") != setup.end();
             out = parse_layout(h.command("dump"));
+            for (int i = 0; i < 30 && settings_open && (!out.has("settings") || out.rects["settings"][0] > 0.5f); ++i) {
+                pump_for(100);
+                out = parse_layout(h.command("dump"));
+            }
             if (reference) {
                 HWND ref = e2e::wait_window(L"Shadeloom", h.pid(), 10000);
                 REQUIRE_MESSAGE(ref, progress.step << ": no harness window");
@@ -324,9 +337,13 @@ struct Live {
 
 void click(POINT p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
     send_input::mouse_to(p.x, p.y);
-    pump_for(60);
+    pump_until([&] {
+        POINT at{};
+        return GetCursorPos(&at) && std::abs(at.x - p.x) <= 1 && std::abs(at.y - p.y) <= 1;
+    }, 1000);
+    pump_for(150);  // the window sees the pointer arrive before the press
     send_input::mouse_button(down);
-    pump_for(30);
+    pump_for(50);
     send_input::mouse_button(up);
 }
 
@@ -346,7 +363,10 @@ bool file_has(const fs::path& file, const std::string& text, int ms = 1500) {
     const DWORD t0 = GetTickCount();
     const bool ok = pump_until([&] { return read_text(file).find(text) != std::string::npos; }, 6000);
     const DWORD took = GetTickCount() - t0;
-    if (took > DWORD(ms)) MESSAGE(text << (ok ? " came late, after " : " never came, waited ") << took << " ms");
+    if (took > DWORD(ms)) {
+        const std::string note = text + (ok ? " came late, after " : " never came, waited ") + std::to_string(took) + " ms";
+        MESSAGE(note);
+    }
     return ok && took <= DWORD(ms);
 }
 
@@ -526,8 +546,12 @@ TEST_CASE("the whole program end to end") {
     click(layout.centre("library.history.cell.0"));
     park_pointer();
     E2E_REQUIRE(pump_until([&] { return card_color() == picked; }), "the history cell did not make the pick current");
+    const RECT star = layout.rect("card.star");
+    const std::uint32_t star_before = screen_pixel((star.left + star.right) / 2, (star.top + star.bottom) / 2 - 5);
     click(layout.centre("card.star"));
     park_pointer();
+    E2E_REQUIRE(pump_until([&] { return screen_pixel((star.left + star.right) / 2, (star.top + star.bottom) / 2 - 5) != star_before; }),
+                "the star did not change after the second click");
     const std::string library_expected = std::string("# Shadeloom colour history and favourites.\n\n") +
                                          "history = [\"" + picked_hex + "\"]\nfavorites = [\n    \"" +
                                          picked_hex + "\",\n    \"#00AAFF\",\n]\n";
@@ -558,11 +582,6 @@ TEST_CASE("the whole program end to end") {
     screenshot("export-gpl");
     MESSAGE("step 5 after " << GetTickCount() - started << " ms");
 
-    if (!getenv("E2E_ALL_STEPS")) {  // steps 6 to 10 land next
-        e2e::post_close(live.window);
-        CHECK(e2e::wait_exit(*live.child, 5000));
-        return;
-    }
     progress.step = "6 change settings";
     const std::uint32_t light = screen_pixel(layout.origin.x + 6, layout.rect("tabs").top + 17);
     click(layout.centre("title.gear"));
@@ -572,10 +591,13 @@ TEST_CASE("the whole program end to end") {
         const RECT r = layout.rect(name);
         return POINT{r.left + (r.right - r.left) * (2 * index + 1) / (2 * count), (r.top + r.bottom) / 2};
     };
+    screenshot("settings-open");
     click(segment("settings.theme", 2, 3));
     click(layout.centre("settings.tray"));
     click(layout.centre("settings.autostart"));
     click(segment("settings.spot", 2, 5));
+    park_pointer();
+    screenshot("settings-changed");
     E2E_REQUIRE(file_has(settings_file, "spot_size = 5"), "settings.toml has no spot_size = 5");
     const toolkit::PixelBuffer english = screenshot("settings-english");
     click(layout.centre("settings.language"));

@@ -15,21 +15,23 @@
 
 namespace test {
 
-// A name for this call's files in the shared /tmp: Wine's process ids are per prefix and
-// small, so tests running at once in other prefixes often have the same one.
-inline std::string unique_name() {
+// A name part no other capture on this machine uses at the same time: Wine numbers processes
+// per wineserver, so test runs in other prefixes have the same process ids.
+inline std::string unique_tag() {
+    static unsigned counter = 0;
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
-    char out[64];
-    std::snprintf(out, sizeof out, "%lu-%llx", GetCurrentProcessId(), static_cast<unsigned long long>(now.QuadPart));
-    return out;
+    char tag[64];
+    std::snprintf(tag, sizeof tag, "%lu-%llx-%u", GetCurrentProcessId(), static_cast<unsigned long long>(now.QuadPart),
+                  ++counter);
+    return tag;
 }
 
 // Runs `command` with /bin/sh and waits for it. Wine does not wait for a Unix child, so the
 // command leaves a marker file when it is done.
 inline bool run_unix(const std::string& command) {
-    char marker[96];
-    std::snprintf(marker, sizeof marker, "/tmp/toolkit-win32-done-%s", unique_name().c_str());
+    char marker[128];
+    std::snprintf(marker, sizeof marker, "/tmp/toolkit-win32-done-%s", unique_tag().c_str());
     const std::string windows_marker = std::string("Z:") + marker;
     DeleteFileA(windows_marker.c_str());
     std::wstring cmd = L"/bin/sh -c \"";
@@ -54,8 +56,8 @@ inline bool run_unix(const std::string& command) {
 // The screen rectangle (x, y, w, h) as an opaque pixel buffer; empty on failure. When `png` is
 // given, the capture is also written there for a look.
 inline toolkit::PixelBuffer capture_screen(int x, int y, int w, int h, const std::string& png = {}) {
-    char name[96];
-    std::snprintf(name, sizeof name, "/tmp/toolkit-win32-capture-%s.rgb", unique_name().c_str());
+    char name[128];
+    std::snprintf(name, sizeof name, "/tmp/toolkit-win32-capture-%s.rgb", unique_tag().c_str());
     const std::string geometry = std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(x) + "+" +
                                  std::to_string(y);
     std::string command = "import -window root -crop " + geometry + " -depth 8 rgb:" + name;
