@@ -2,12 +2,14 @@
 // layout at 400 x 720 and full frames at scale 1 and 2. Prints medians of 30 runs.
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <vector>
 
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/dynamic.hpp"
+#include "toolkit/elements/element.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
 #include "ui/main_window.hpp"
 #include "ui/tests/harness/harness.hpp"
@@ -46,5 +48,13 @@ int main() {
     }
     std::printf("ui/main-window: create %.2f ms, layout %.2f ms, frame1 %.2f ms, frame2 %.2f ms\n", median(create),
                 median(layout), median(frame1), median(frame2));
+    // What the tree alone costs in memory, for the idle figure of the program.
+    const std::uint64_t before = toolkit::Element::constructed_count();
+    {
+        harness::Harness h({.fonts = true, .size = {400, 720}});
+        const std::uint64_t n = toolkit::Element::constructed_count() - before;
+        std::printf("ui/main-window elements: %llu built, %zu bytes each, %.1f MB\n", static_cast<unsigned long long>(n),
+                    sizeof(toolkit::Element), double(n) * sizeof(toolkit::Element) / (1024.0 * 1024.0));
+    }
     return 0;
 }
