@@ -441,10 +441,10 @@ toolkit::Point Harness::centre(std::string_view test_name) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
 
-LayoutDump Harness::layout() {
+LayoutDump layout_of(toolkit::Window& window) {
     LayoutDump dump;
-    dump.scale = toolkit_window().scale_factor();
-    toolkit_window().walk([&](toolkit::Element& e) {
+    dump.scale = window.scale_factor();
+    window.walk([&](toolkit::Element& e) {
         if (!e.test_name.empty() && !dump.rects.contains(e.test_name)) {
             const toolkit::Point p = e.window_position();
             dump.rects[e.test_name] = {p.x, p.y, e.width(), e.height()};
@@ -453,6 +453,8 @@ LayoutDump Harness::layout() {
     });
     return dump;
 }
+
+LayoutDump Harness::layout() { return layout_of(toolkit_window()); }
 
 void Harness::move_to(std::string_view test_name) { move_to(centre(test_name)); }
 void Harness::move_to(toolkit::Point p) { backend().pointer_move(p.x, p.y); }
@@ -498,9 +500,10 @@ toolkit::PixelBuffer Harness::render() {
 
 bool Harness::render_png(const std::string& path) { return render().write_png(path); }
 
-std::vector<std::string> Harness::accessibility_problems() {
+// Every text's label equals its shown text, and only texts, images and inputs report a role.
+std::vector<std::string> accessibility_problems_of(toolkit::Window& window) {
     std::vector<std::string> out;
-    toolkit_window().walk([&](toolkit::Element& e) {
+    window.walk([&](toolkit::Element& e) {
         const std::string name = e.test_name.empty() ? "(unnamed)" : e.test_name;
         const toolkit::AccessibleRole role = e.accessible_role();
         if (auto* t = dynamic_cast<toolkit::Text*>(&e)) {
@@ -517,5 +520,7 @@ std::vector<std::string> Harness::accessibility_problems() {
     });
     return out;
 }
+
+std::vector<std::string> Harness::accessibility_problems() { return accessibility_problems_of(toolkit_window()); }
 
 }  // namespace harness

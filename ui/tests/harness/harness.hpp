@@ -56,6 +56,10 @@ struct LayoutDump {
     std::string text() const;
 };
 
+// The layout dump and the accessibility check of any window (the main window's, a page's).
+LayoutDump layout_of(toolkit::Window& window);
+std::vector<std::string> accessibility_problems_of(toolkit::Window& window);
+
 // What the core asked of the system.
 struct SystemLog {
     bool clipboard_works = true;       // false: every clipboard write fails

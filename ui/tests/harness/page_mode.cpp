@@ -45,37 +45,6 @@ std::string joined(const LogEntry& e) {
 
 }  // namespace
 
-LayoutDump layout_of(toolkit::Window& window) {
-    LayoutDump dump;
-    dump.scale = window.scale_factor();
-    window.walk([&](toolkit::Element& e) {
-        if (!e.test_name.empty() && !dump.rects.contains(e.test_name)) {
-            const toolkit::Point p = e.window_position();
-            dump.rects[e.test_name] = {p.x, p.y, e.width(), e.height()};
-        }
-        return true;
-    });
-    return dump;
-}
-
-// Every text's label equals its shown text, and only texts and images report a role.
-std::vector<std::string> accessibility_problems_of(toolkit::Window& window) {
-    std::vector<std::string> out;
-    window.walk([&](toolkit::Element& e) {
-        const std::string name = e.test_name.empty() ? "(unnamed)" : e.test_name;
-        const toolkit::AccessibleRole role = e.accessible_role();
-        if (auto* t = dynamic_cast<toolkit::Text*>(&e)) {
-            if (role != toolkit::AccessibleRole::text) out.push_back(name + ": a text without the text role");
-            if (e.accessible_label() != t->text())
-                out.push_back(name + ": label \"" + e.accessible_label() + "\" shows \"" + t->text() + "\"");
-        } else if (role != toolkit::AccessibleRole::none && !dynamic_cast<toolkit::ImageView*>(&e)) {
-            out.push_back(name + ": reports a role it should not");
-        }
-        return true;
-    });
-    return out;
-}
-
 PageMode::PageMode(PageOptions options) : headless_(std::make_unique<toolkit::HeadlessPlatform>()) {
     headless_->initial_scale = options.scale;
     headless_->use_fonts(options.fonts ? options.fonts : fonts());

@@ -67,10 +67,6 @@ struct PageOptions {
     std::function<void()> pump{};
 };
 
-// The layout dump and the accessibility check of any window (the stand-in's, a page's).
-LayoutDump layout_of(toolkit::Window& window);
-std::vector<std::string> accessibility_problems_of(toolkit::Window& window);
-
 class PageMode {
 public:
     explicit PageMode(PageOptions options = {});
