@@ -223,6 +223,9 @@ public:
     // Of those, where inside its bounds it takes the pointer (`local`: own coordinates);
     // elsewhere the pointer reaches what lies below.
     virtual bool takes_pointer_at(Point /*local*/) const { return true; }
+    // Of those, elements that take only a left press (to take the focus): hover, the
+    // cursor, moves, the wheel, releases and other buttons reach what lies below.
+    virtual bool takes_only_press() const { return false; }
     // `local` is relative to the element. Returns accept when consumed.
     virtual EventResult handle_pointer(const PointerEvent& local);
     // A left press here starts the pointer capture (before the press is delivered).

@@ -34,7 +34,8 @@ public:
 class FocusScope : public Element {
 public:
     Property<bool> enabled{true};
-    // A press inside the scope (not on a touch area) focuses it.
+    // A left press inside the scope (not on a touch area) focuses it and goes no further;
+    // every other pointer event passes through to what lies below.
     Property<bool> press_to_focus{false};
     // Output: the scope holds keyboard focus.
     Property<bool> has_focus{false};
@@ -45,6 +46,7 @@ public:
     bool focus_on_press() const override { return press_to_focus(); }
     bool catches_lost_focus() const override { return true; }
     bool accepts_pointer() const override { return press_to_focus() && enabled(); }
+    bool takes_only_press() const override { return true; }
     EventResult handle_pointer(const PointerEvent&) override { return EventResult::accept; }
     EventResult handle_key(const KeyEvent& e) override;
     void set_focused(bool f) override { has_focus = f; }

@@ -7,6 +7,7 @@
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/widgets/inner_text.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
 #include "toolkit/widgets/style.hpp"
 
@@ -52,7 +53,7 @@ ComboBox::ComboBox() {
     edge.visible = [this] { return enabled() && !has_focus(); };
     edge.background = [] { return palette().border_bottom; };
 
-    auto& label = add<Text>();
+    auto& label = add<detail::InnerText>();
     label.text = [this] { return current_text(); };
     label.x = TEXT_INSET;
     label.y = 0;

@@ -6,6 +6,7 @@
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_service.hpp"
+#include "toolkit/widgets/inner_text.hpp"
 #include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/widgets/style.hpp"
 
@@ -72,7 +73,7 @@ LineEdit::LineEdit() {
         return has_focus() ? p.accent : p.border_bottom;
     };
 
-    auto& placeholder = add<Text>();
+    auto& placeholder = add<detail::InnerText>();
     placeholder.text = [this] { return placeholder_text(); };
     placeholder.visible = [this] { return text().empty(); };
     placeholder.fill(Insets::horizontal(TEXT_INSET));

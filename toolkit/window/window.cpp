@@ -57,7 +57,9 @@ Point parent_origin(const Element& e) {
     return p;
 }
 
-Element* hit(Element& e, Point p) {
+// The element that takes a pointer event at `p`; elements that take only a press
+// count for a left press alone.
+Element* hit(Element& e, Point p, bool left_press) {
     if (!e.visible()) return nullptr;
     const Point local{p.x - e.x(), p.y - e.y()};
     const bool inside = local.x >= 0 && local.y >= 0 && local.x < e.width() && local.y < e.height();
@@ -66,8 +68,9 @@ Element* hit(Element& e, Point p) {
     const Point child_p{local.x - off.x, local.y - off.y};
     const auto& kids = e.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-        if (Element* h = hit(**it, child_p)) return h;
-    return inside && e.accepts_pointer() && e.takes_pointer_at(local) ? &e : nullptr;
+        if (Element* h = hit(**it, child_p, left_press)) return h;
+    const bool takes = e.accepts_pointer() && (left_press || !e.takes_only_press());
+    return inside && takes && e.takes_pointer_at(local) ? &e : nullptr;
 }
 
 // The elements under `p`, outermost first, along the topmost subtree that has
@@ -79,7 +82,7 @@ bool chain_at(Element& e, Point p, std::vector<Element*>& out) {
     if (e.clips_children() && !inside) return false;
     const std::size_t mark = out.size();
     if (inside) out.push_back(&e);
-    bool found = inside && (e.accepts_pointer() || e.scrollable());
+    bool found = inside && ((e.accepts_pointer() && !e.takes_only_press()) || e.scrollable());
     const Point off = e.children_offset();
     const auto& kids = e.children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
@@ -406,7 +409,7 @@ IntRect Window::render(PixelBuffer& target) {
 
 Element* Window::element_at(Point p) {
     update_dynamic_places();
-    return hit(*root_, p);
+    return hit(*root_, p, false);
 }
 
 void Window::set_hover(Element* e) {
@@ -473,6 +476,14 @@ void Window::handle_pointer(const PointerEvent& ev) {
             update_hover();
             Element* target = hover_;
             if (ev.button == PointerButton::left) {
+                // An element that takes only the press keeps no capture: the release,
+                // moves and hover stay with what lies below.
+                if (Element* only = hit(*root_, ev.position, true); only && only->takes_only_press()) {
+                    if (only->focus_on_press() && only->focusable()) set_focus(only);
+                    only->handle_pointer(to_local(ev, *only));
+                    update_cursor();
+                    return;
+                }
                 // Presses on focusable elements move focus; presses on touch areas do not.
                 if (target && target->focus_on_press() && target->focusable()) set_focus(target);
                 capture_ = target;

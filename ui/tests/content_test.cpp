@@ -285,9 +285,15 @@ TEST_CASE("the first press on the hex area only focuses; the next click copies")
         auto& card = f.card();
         const toolkit::Rect area = f.box(card.hex_scope());
         const float x = right_of_text ? area.x + area.width - 4 : area.x + 10;
+        // The key handler takes only that press: hover and the hand are the card's.
+        f.native().pointer_move(x, area.y + 24);
+        CHECK(card.touch_area().has_hover());
+        CHECK(f.native().cursor() == toolkit::CursorShape::pointing_hand);
         f.native().click(x, area.y + 24);
         CHECK(f.log().empty());
         CHECK(card.hex_scope().has_focus());
+        CHECK(card.touch_area().has_hover());
+        CHECK(f.native().cursor() == toolkit::CursorShape::pointing_hand);
         f.native().click(x, area.y + 24);
         CHECK(f.log() == Log{"copy-format hex tab=0"});
     }

@@ -52,6 +52,16 @@ TouchArea* list_row(ComboBox& combo, int i) {
     return i < int(rows.size()) ? rows[std::size_t(i)] : nullptr;
 }
 
+// The elements that report a role to assistive technology, hidden ones included.
+std::vector<Element*> reporting(Window& window) {
+    std::vector<Element*> out;
+    window.walk([&](Element& e) {
+        if (e.accessible_role() != AccessibleRole::none) out.push_back(&e);
+        return true;
+    });
+    return out;
+}
+
 }  // namespace
 
 TEST_CASE("combo box: programmatic writes never notify; a replaced model keeps the index") {
@@ -260,6 +270,8 @@ TEST_CASE("combo box accessibility answers") {
     combo.model = make_model<std::string>({"English", "한국어", "日本語", "中文"});
     combo.current_index = 2;
     f.show();
+    // The box answers for its label: the choice is heard once.
+    CHECK(reporting(f.window) == std::vector<Element*>{&combo});
     CHECK(combo.accessible_role() == AccessibleRole::combo_box);
     CHECK(combo.accessible_expandable());
     CHECK_FALSE(combo.accessible_expanded());
@@ -327,6 +339,8 @@ TEST_CASE("line edit accessibility: answers and the set-value and set-selection 
     int edits = 0;
     edit.edited = [&] { ++edits; };
     f.show();
+    // Only the field answers; its editor and its placeholder (shown or not) report nothing.
+    CHECK(reporting(f.window) == std::vector<Element*>{&edit});
     CHECK(edit.accessible_role() == AccessibleRole::text_input);
     CHECK(edit.accessible_placeholder() == "{r}, {g}, {b}");
     CHECK(edit.accessible_enabled());
@@ -347,13 +361,7 @@ TEST_CASE("line edit accessibility: answers and the set-value and set-selection 
     }
     CHECK(edits == 1);
 
-    // Only the field answers; its inner editor reports no role of its own.
-    int inputs = 0;
-    f.window.walk([&](Element& e) {
-        inputs += e.accessible_role() == AccessibleRole::text_input;
-        return true;
-    });
-    CHECK(inputs == 1);
+    CHECK(reporting(f.window) == std::vector<Element*>{&edit});
 
     edit.read_only = true;
     CHECK(edit.accessible_read_only());

@@ -196,6 +196,41 @@ TEST_CASE_FIXTURE(Fixture, "a press on a touch area keeps the focus; focus() wor
     CHECK(window.focused() == &other);
 }
 
+TEST_CASE_FIXTURE(Fixture, "a press-to-focus scope takes only its focusing press; the rest reaches what lies below") {
+    auto& list = window.add<Flickable>();
+    auto& tall = list.add<Element>();
+    tall.fixed_height(1000);
+    auto& below = area(list, "below", {0, 0, 300, 300});
+    below.mouse_cursor = CursorShape::pointing_hand;
+    auto& scope = window.add<FocusScope>();
+    scope.width = 100;
+    scope.height = 100;
+    scope.press_to_focus = [&scope] { return !scope.has_focus(); };
+
+    native.pointer_move(50, 50);
+    CHECK(window.hovered() == &below);
+    CHECK(below.has_hover());
+    CHECK(native.cursor() == CursorShape::pointing_hand);
+    // Right presses and the wheel pass through while the scope would take a left press.
+    native.click(50, 50, PointerButton::right);
+    native.wheel(50, 50, 0, 40);
+    CHECK(list.scroll_y() == doctest::Approx(40));
+    CHECK(window.focused() == nullptr);
+
+    native.pointer_press(50, 50);
+    CHECK(window.focused() == &scope);
+    CHECK_FALSE(below.pressed());
+    CHECK(below.has_hover());
+    CHECK(native.cursor() == CursorShape::pointing_hand);
+    native.pointer_release(50, 50);
+    CHECK(log == std::vector<std::string>{"below press right", "below release right", "below release left"});
+    // Focused, the scope takes no press: the next click reaches the area.
+    log.clear();
+    native.click(50, 50);
+    CHECK(log == std::vector<std::string>{"below press left", "below release left", "below clicked"});
+    CHECK(window.focused() == &scope);
+}
+
 TEST_CASE_FIXTURE(Fixture, "focus leaves an element that stops being shown for its nearest shown scope") {
     // scope > box > input, with the input hidden, the box hidden or the input removed.
     enum class How { hide_self, hide_ancestor, remove };

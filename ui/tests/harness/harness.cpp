@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <span>
 #include <sstream>
 #include <stdexcept>
 
@@ -500,16 +501,72 @@ toolkit::PixelBuffer Harness::render() {
 
 bool Harness::render_png(const std::string& path) { return render().write_png(path); }
 
-// Every text's label equals its shown text, and only texts, images and inputs report a role.
+namespace {
+
+bool inside_standard_widget(const toolkit::Element& e) {
+    for (const toolkit::Element* a = e.parent(); a; a = a->parent())
+        if (dynamic_cast<const toolkit::widgets::ComboBox*>(a) || dynamic_cast<const toolkit::widgets::LineEdit*>(a))
+            return true;
+    return false;
+}
+
+struct RoleCount {
+    toolkit::AccessibleRole role;
+    const char* name;
+    int count;
+};
+
+// The elements of the window's own tree that report a role (run-time places have trees of
+// their own and are left out).
+constexpr RoleCount MAIN_WINDOW_REPORTERS[] = {
+    {toolkit::AccessibleRole::text, "text", 39},
+    {toolkit::AccessibleRole::image, "image", 2},
+    {toolkit::AccessibleRole::text_input, "text input", 2},
+    {toolkit::AccessibleRole::combo_box, "combo box", 4},
+};
+// Of those, the settings page's: all shown while the page is.
+constexpr RoleCount SETTINGS_PAGE_REPORTERS[] = {
+    {toolkit::AccessibleRole::text, "text", 33},
+    {toolkit::AccessibleRole::image, "image", 1},
+    {toolkit::AccessibleRole::text_input, "text input", 1},
+    {toolkit::AccessibleRole::combo_box, "combo box", 4},
+};
+
+void own_reporters(toolkit::Element& e, std::vector<toolkit::Element*>& out) {
+    if (e.accessible_role() != toolkit::AccessibleRole::none) out.push_back(&e);
+    for (const auto& c : e.children())
+        if (!c->is_place()) own_reporters(*c, out);
+}
+
+void check_reporters(const char* where, const std::vector<toolkit::Element*>& reporters,
+                     std::span<const RoleCount> want, std::vector<std::string>& out) {
+    for (const RoleCount& w : want) {
+        const auto n = std::count_if(reporters.begin(), reporters.end(),
+                                     [&](const toolkit::Element* e) { return e->accessible_role() == w.role; });
+        if (n != w.count)
+            out.push_back(std::string(where) + ": " + std::to_string(n) + " elements report the role " + w.name +
+                          ", " + std::to_string(w.count) + " should");
+    }
+}
+
+}  // namespace
+
+// Every text's label equals its shown text, texts inside standard widgets report nothing (the
+// widget answers for them), and only texts, images, text inputs and combo boxes report a role.
 std::vector<std::string> accessibility_problems_of(toolkit::Window& window) {
     std::vector<std::string> out;
     window.walk([&](toolkit::Element& e) {
         const std::string name = e.test_name.empty() ? "(unnamed)" : e.test_name;
         const toolkit::AccessibleRole role = e.accessible_role();
         if (auto* t = dynamic_cast<toolkit::Text*>(&e)) {
-            if (role != toolkit::AccessibleRole::text) out.push_back(name + ": a text without the text role");
-            if (e.accessible_label() != t->text())
-                out.push_back(name + ": label \"" + e.accessible_label() + "\" shows \"" + t->text() + "\"");
+            if (inside_standard_widget(e)) {
+                if (role != toolkit::AccessibleRole::none)
+                    out.push_back(name + ": a text inside a standard widget reports a role");
+            } else {
+                if (role != toolkit::AccessibleRole::text) out.push_back(name + ": a text without the text role");
+                if (e.accessible_label() != t->text())
+                    out.push_back(name + ": label \"" + e.accessible_label() + "\" shows \"" + t->text() + "\"");
+            }
         } else if (role != toolkit::AccessibleRole::none) {
             const bool allowed = dynamic_cast<toolkit::ImageView*>(&e) || dynamic_cast<toolkit::TextInput*>(&e) ||
                                  dynamic_cast<toolkit::widgets::LineEdit*>(&e) ||
@@ -521,6 +578,23 @@ std::vector<std::string> accessibility_problems_of(toolkit::Window& window) {
     return out;
 }
 
-std::vector<std::string> Harness::accessibility_problems() { return accessibility_problems_of(toolkit_window()); }
+std::vector<std::string> Harness::accessibility_problems() {
+    toolkit::Window& w = toolkit_window();
+    std::vector<std::string> out = accessibility_problems_of(w);
+    w.update();
+    std::vector<toolkit::Element*> all;
+    own_reporters(w.root(), all);
+    check_reporters("main window", all, MAIN_WINDOW_REPORTERS, out);
+    std::vector<toolkit::Element*> page;
+    own_reporters(get("settings"), page);
+    check_reporters("settings page", page, SETTINGS_PAGE_REPORTERS, out);
+    if (window().settings_open() && get("settings").visible_in_window()) {
+        for (const toolkit::Element* e : page)
+            if (!e->visible_in_window())
+                out.push_back("settings page: " + (e->test_name.empty() ? std::string("(unnamed)") : e->test_name) +
+                              " reports but is hidden on the open page");
+    }
+    return out;
+}
 
 }  // namespace harness

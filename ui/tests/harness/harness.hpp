@@ -177,8 +177,10 @@ public:
     toolkit::PixelBuffer render();
     // The frame written to `path` as PNG.
     bool render_png(const std::string& path);
-    // Every text's label equals its shown text, and only texts, images, text inputs
-    // and combo boxes report a role; one line per fault, empty when sound.
+    // The check of accessibility_problems_of, and the main window's own tree (run-time
+    // places left out) reports 39 texts, 2 images, 2 text inputs and 4 combo boxes, of
+    // which the settings page holds 33, 1, 1 and 4, all shown while it is open; one line
+    // per fault, empty when sound.
     std::vector<std::string> accessibility_problems();
 
     // The settings mirror as text, as "settings-changed" snapshots it.
