@@ -33,4 +33,8 @@ std::string escape_menu_label(std::string_view label) {
     return out;
 }
 
+InstanceRole instance_role(bool got_handle, std::uint32_t last_error) {
+    return got_handle && last_error == LAST_ERROR_ALREADY_EXISTS ? InstanceRole::Other : InstanceRole::Only;
+}
+
 }  // namespace shadeloom
