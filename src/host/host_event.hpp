@@ -31,7 +31,8 @@ inline constexpr std::uint32_t LAST_ERROR_ACCESS_DENIED = 5;
 inline constexpr std::uint32_t LAST_ERROR_ALREADY_EXISTS = 183;
 
 // The role after CreateMutexW of the instance mutex, from whether a handle came back and the
-// last error right after the call.
+// last error right after the call: Other when the name existed, also when it may not be opened;
+// any other failure runs on as the only instance.
 InstanceRole instance_role(bool got_handle, std::uint32_t last_error);
 
 }  // namespace shadeloom
