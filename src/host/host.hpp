@@ -58,7 +58,6 @@ void set_session_end_handler(std::function<void()> handler);
 std::optional<HotkeyOutcome> register_hotkey(const HostWindow* host, const PickerSettings& picker,
                                              const LanguageSet& languages);
 
-enum class InstanceRole { Only, Other };
 // Claims the per-session instance mutex; a second instance asks the first one to show itself.
 InstanceRole claim_single_instance();
 

@@ -33,4 +33,13 @@ std::string escape_menu_label(std::string_view label) {
     return out;
 }
 
+InstanceRole instance_role(bool got_handle, std::uint32_t last_error) {
+    if (got_handle) {
+        return last_error == LAST_ERROR_ALREADY_EXISTS ? InstanceRole::Other : InstanceRole::Only;
+    }
+    // A first instance run elevated or by another account: the name exists but this user may
+    // not open it. Running on would write both files beside it and lose whichever saves first.
+    return last_error == LAST_ERROR_ACCESS_DENIED ? InstanceRole::Other : InstanceRole::Only;
+}
+
 }  // namespace shadeloom

@@ -4,20 +4,19 @@
 
 namespace shadeloom {
 
+static_assert(LAST_ERROR_ACCESS_DENIED == ERROR_ACCESS_DENIED && LAST_ERROR_ALREADY_EXISTS == ERROR_ALREADY_EXISTS);
+
 InstanceRole claim_single_instance() {
     // Never closed: the mutex marks this instance for the whole life of the process.
     static HANDLE mutex = nullptr;
     HANDLE handle = CreateMutexW(nullptr, FALSE, L"Local\\Larkwell.Shadeloom.Instance");
-    if (!handle) {
-        return InstanceRole::Only;
-    }
-    const bool existed = GetLastError() == ERROR_ALREADY_EXISTS;
-    if (!mutex) {
+    const InstanceRole role = instance_role(handle != nullptr, GetLastError());
+    if (handle && !mutex) {
         mutex = handle;
-    } else {
+    } else if (handle) {
         CloseHandle(handle);
     }
-    if (!existed) {
+    if (role == InstanceRole::Only) {
         return InstanceRole::Only;
     }
     if (HWND host = FindWindowW(L"Larkwell.Shadeloom.Host", nullptr)) {

@@ -34,3 +34,26 @@ TEST_CASE("menu labels double their ampersands") {
     CHECK(escape_menu_label("Pick & show") == "Pick && show");
     CHECK(escape_menu_label("&&") == "&&&&");
 }
+
+TEST_CASE("the instance role from the mutex call") {
+    struct Row {
+        const char* name;
+        bool got_handle;
+        std::uint32_t last_error;
+        InstanceRole role;
+    };
+    const Row rows[] = {
+        {"the name existed", true, LAST_ERROR_ALREADY_EXISTS, InstanceRole::Other},
+        {"created here", true, 0, InstanceRole::Only},
+        // A first instance run elevated or by another account: the name exists all the same.
+        {"the name exists but may not be opened", false, LAST_ERROR_ACCESS_DENIED, InstanceRole::Other},
+        {"any other failure", false, 6, InstanceRole::Only},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        CHECK(instance_role(row.got_handle, row.last_error) == row.role);
+    }
+    CHECK(LAST_ERROR_ACCESS_DENIED == 5);
+    CHECK(LAST_ERROR_ALREADY_EXISTS == 183);
+}

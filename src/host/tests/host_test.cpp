@@ -1,8 +1,10 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <sddl.h>
 
 #include <atomic>
+#include <memory>
 #include <thread>
 
 #include "host_fixture.hpp"
@@ -461,11 +463,11 @@ TEST_CASE("the clipboard's owner is the host window") {
 
 namespace {
 
-// Runs this test program again as a second instance; true when it saw itself as Other.
-bool run_second_instance() {
+// Runs this test program again as a second instance; true when it saw itself in `role`.
+bool run_second_instance(InstanceRole role = InstanceRole::Other) {
     const std::wstring exe = executable_path();
     std::wstring command = L"\"" + exe + L"\" --test-case=\"second instance child\" --no-intro --no-version";
-    SetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", L"1");
+    SetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", role == InstanceRole::Other ? L"other" : L"only");
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
@@ -484,10 +486,47 @@ bool run_second_instance() {
 }  // namespace
 
 TEST_CASE("second instance child") {
-    if (GetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", nullptr, 0) == 0) {
+    wchar_t expected[8] = {};
+    if (GetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", expected, 8) == 0) {
         return;  // only meaningful in the child process
     }
-    CHECK(claim_single_instance() == InstanceRole::Other);
+    CHECK(claim_single_instance() == (std::wstring(expected) == L"only" ? InstanceRole::Only : InstanceRole::Other));
+}
+
+// Before the test below claims the name in this process for good.
+TEST_CASE("a mutex name this user may not open counts as a running instance") {
+    const wchar_t* name = L"Local\\Larkwell.Shadeloom.Instance";
+    struct Row {
+        const char* what;
+        std::function<HANDLE()> hold_name;
+        InstanceRole role;
+    };
+    // Only SYSTEM may use it, as with a first instance run elevated or by another account.
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    REQUIRE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;GA;;;SY)", SDDL_REVISION_1, &sd, nullptr));
+    const std::unique_ptr<void, decltype(&LocalFree)> sd_owner(sd, &LocalFree);
+    SECURITY_ATTRIBUTES system_only{sizeof system_only, sd, FALSE};
+    const Row rows[] = {
+        {"a mutex that denies this user", [&] { return CreateMutexW(&system_only, FALSE, name); }, InstanceRole::Other},
+        // The mutex cannot be made for another reason: run on, as the only instance.
+        {"an event of that name", [name] { return CreateEventW(nullptr, FALSE, FALSE, name); }, InstanceRole::Only},
+    };
+    for (const Row& row : rows) {
+        const std::string what = row.what;
+        CAPTURE(what);
+        HostFixture f;
+        const std::unique_ptr<void, decltype(&CloseHandle)> held(row.hold_name(), &CloseHandle);
+        REQUIRE(held);
+        REQUIRE(GetLastError() != ERROR_ALREADY_EXISTS);
+        CHECK(run_second_instance(row.role));
+        if (row.role == InstanceRole::Other) {
+            CHECK(f.wait_for_event());
+            CHECK(f.events == std::vector<HostEvent>{HostEvent::SecondInstance});
+        } else {
+            f.loop.run_for(100);
+            CHECK(f.events.empty());
+        }
+    }
 }
 
 TEST_CASE("a second launch hands over to the first instance") {

@@ -34,8 +34,13 @@ TEST_CASE("first placement") {
         std::optional<toolkit::PhysicalPoint> position;
         float width;
         double work_h;  // logical, for the height
+        std::array<std::int32_t, 2> cursor{100, 100};
     };
     const PixelRect full_hd{0, 0, 1920, 1040};
+    // A second monitor right of the first at 200 %: 500 x 450 logical.
+    const MonitorInfo small_200{{1920, 100, 2920, 1000}, 192};
+    // One left of and above the first at 125 %: 480 x 819.2 logical.
+    const MonitorInfo left_125{{-600, -200, 0, 824}, 120};
     const Row rows[] = {
         {"nothing saved: the cursor's monitor", {{full_hd, 96}}, "", false, std::nullopt, 400, 1040},
         {"saved place on a removed monitor", {{full_hd, 96}}, "x = 3000\ny = 100\n", false, std::nullopt, 400, 1040},
@@ -52,6 +57,15 @@ TEST_CASE("first placement") {
         {"x at the 32-bit limit", {{full_hd, 96}}, "x = 2147483647\ny = 0\n", false, std::nullopt, 400, 1040},
         {"saved width +inf", {{{0, 0, 2560, 1400}, 96}}, "w = inf\n", false, std::nullopt, 560, 1400},
         {"saved width nan", {{{0, 0, 2560, 1400}, 96}}, "w = nan\n", false, std::nullopt, 400, 1400},
+        // Two monitors: the saved place's monitor sizes the window and keeps it inside its work
+        // area (the first monitor's would give 560 wide and the full height).
+        {"saved place on the second monitor", {{full_hd, 96}, small_200}, "x = 2000\ny = 700\nw = 1000.0\n", false,
+         toolkit::PhysicalPoint{2000, 100}, 500, 450},
+        {"saved place on a monitor left of and above the first", {{full_hd, 96}, left_125},
+         "x = -500\ny = -150\nw = 1000.0\n", false, toolkit::PhysicalPoint{-500, -150}, 480, 1024 / 1.25},
+        // The saved place's monitor is gone: the cursor's monitor sizes, the position is not set.
+        {"saved place on a removed monitor, the cursor on the second", {{full_hd, 96}, small_200},
+         "x = 5000\ny = 100\nw = 1000.0\n", false, std::nullopt, 500, 450, {2500, 500}},
     };
     (void)nan;
     for (const Row& row : rows) {
@@ -59,6 +73,7 @@ TEST_CASE("first placement") {
         CoreFixture f;
         f.monitors = row.monitors;
         f.monitor_query_fails = row.query_fails;
+        f.cursor = row.cursor;
         write_text(f.exe.path / "settings.toml", "[window]\n" + row.saved);
         REQUIRE(f.start());
         CHECK(f.backend().position() == row.position);

@@ -235,6 +235,38 @@ TEST_CASE("reading the page back and acting on it") {
     }
 }
 
+TEST_CASE("every switch of the page reaches its own setting") {
+    struct Row {
+        const char* name;
+        toolkit::Property<bool> ui::MainWindow::*page_switch;
+        bool& (*field)(Settings&);
+    };
+    const Row rows[] = {
+        {"always on top", &ui::MainWindow::always_on_top, [](Settings& s) -> bool& { return s.always_on_top; }},
+        {"close to tray", &ui::MainWindow::close_to_tray, [](Settings& s) -> bool& { return s.close_to_tray; }},
+        {"start with Windows", &ui::MainWindow::start_with_windows, [](Settings& s) -> bool& { return s.start_with_windows; }},
+        {"hide the window", &ui::MainWindow::hide_window, [](Settings& s) -> bool& { return s.picker.hide_window; }},
+        {"auto copy", &ui::MainWindow::auto_copy, [](Settings& s) -> bool& { return s.picker.auto_copy; }},
+        {"upper-case hex", &ui::MainWindow::hex_upper, [](Settings& s) -> bool& { return s.format.hex_upper; }},
+        {"hex with #", &ui::MainWindow::hex_hash, [](Settings& s) -> bool& { return s.format.hex_hash; }},
+    };
+    for (const Row& row : rows) {
+        const std::string name = row.name;
+        CAPTURE(name);
+        CoreFixture f;
+        start_with(f, "");
+        ui::MainWindow& w = f.window();
+        Settings expected = f.state().settings;
+        bool& field = row.field(expected);
+        field = !field;
+        toolkit::Property<bool>& page_switch = w.*row.page_switch;
+        page_switch.set(!page_switch());
+        w.settings_changed();
+        // Only the flipped switch's field changes: a swapped read-back moves another one.
+        CHECK(f.state().settings == expected);
+    }
+}
+
 TEST_CASE("a language change") {
     CoreFixture f;
     start_with(f, "language = \"en\"\n");

@@ -193,6 +193,31 @@ TEST_CASE("colour view structure") {
         CHECK(rgb_of(rows_of(rows[0].colors)[1].swatch) ==
               rgb_to_int(rotate_hue_oklch(rgb_from_int(0xFF6B35), 180)));
     }
+    SUBCASE("harmonies of #FF6B35: each offset in its place") {
+        // Worked out apart from this code, by OKLCH rotation with chroma bisection.
+        const std::string expected[] = {
+            "#FF6B35 #00B2D6",
+            "#FE6186 #FF6B35 #DC8B00",
+            "#FF6B35 #00BD7A #8D92FF",
+            "#FF6B35 #00B8B0 #40A5FF",
+            "#FF6B35 #7AB500 #00B2D6 #C378F9",
+        };
+        CoreFixture f;
+        start_with(f);
+        show(f, 0xFF6B35);
+        const auto rows = rows_of(f.window().harmony_rows());
+        REQUIRE(rows.size() == 5);
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            CAPTURE(i);
+            std::string labels, swatches;
+            for (const auto& item : rows_of(rows[i].colors)) {
+                labels += (labels.empty() ? "" : " ") + item.label;
+                swatches += (swatches.empty() ? "" : " ") + hex_string(rgb_from_int(rgb_of(item.swatch)), true, true);
+            }
+            CHECK(labels == expected[i]);
+            CHECK(swatches == expected[i]);
+        }
+    }
     SUBCASE("a grey colour: every harmony colour is the colour") {
         CoreFixture f;
         start_with(f);
