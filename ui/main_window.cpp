@@ -1,6 +1,7 @@
 #include "ui/main_window.hpp"
 
 #include <algorithm>
+#include <utility>
 
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/shapes.hpp"
@@ -88,7 +89,15 @@ MainWindow::MainWindow(Key, toolkit::Platform& platform, PageFactories pages)
         const float content_height = root.layout_info(toolkit::Orientation::vertical).preferred;
         return settings_open() ? std::max(content_height, 720.0f) : content_height;
     };
-    watches_.push_back(toolkit::on_change(preferred_height, [this] { fit_height(); }));
+    // The start-up placement sizes the window itself: changes count from the value of the
+    // first update, the one that builds the page, so creation and placement invoke nothing.
+    watches_.push_back(toolkit::on_change(
+        [this] { return std::pair(page_area_->page() != nullptr, preferred_height()); },
+        [this, started = false, last = 0.0f](const std::pair<bool, float>& now) mutable {
+            if (started && now.second != last) fit_height();
+            started = started || now.first;
+            last = now.second;
+        }));
 
     // Keys must not reach what the user cannot see: focus leaves the content
     // column when the page opens, and the page (popups first) when it closes.

@@ -17,6 +17,7 @@ void set_color(AppState& state, Rgb c, bool keep_editors) {
         state.current_color = c;
         state.settings.window.color = hex_string(c, true, true);
         refresh_color_view(state, *window, keep_editors);
+        refresh_format_captions(state, *window);
     }
     schedule_save(state);
 }

@@ -81,6 +81,11 @@ const LanguageSet& languages_of(const AppState& state) {
     return state.i18n ? *state.i18n : empty;
 }
 
+// Label, three spaces, the current colour in that format.
+std::string format_caption(const AppState& state, const LanguageSet& languages, std::string_view id) {
+    return format_label(languages, id) + "   " + format_color(state.current_color, id, state.settings.format);
+}
+
 }  // namespace
 
 std::string nearest_color_name(Rgb c) {
@@ -225,9 +230,23 @@ void refresh_format_list(AppState& state, MainWindow& window) {
     options.reserve(FORMAT_ORDER.size());
     for (const std::string_view id : FORMAT_ORDER) {
         const bool shown = std::find(fs.visible.begin(), fs.visible.end(), id) != fs.visible.end();
-        options.push_back({std::string(id), format_label(languages, id) + "   " + format_color(state.current_color, id, fs), shown});
+        options.push_back({std::string(id), format_caption(state, languages, id), shown});
     }
     window.format_options.set(toolkit::make_model(std::move(options)));
+}
+
+void refresh_format_captions(AppState& state, MainWindow& window) {
+    const toolkit::ModelPtr<ui::FormatOption> model = window.format_options();
+    if (!model) return;
+    const LanguageSet& languages = languages_of(state);
+    const std::size_t count = model->row_count();
+    for (std::size_t i = 0; i < count; ++i) {
+        ui::FormatOption row = *model->row_data(i);
+        std::string caption = format_caption(state, languages, row.id);
+        if (caption == row.caption) continue;
+        row.caption = std::move(caption);
+        model->set_row_data(i, std::move(row));
+    }
 }
 
 }  // namespace shadeloom

@@ -1,6 +1,7 @@
 #pragma once
 // The core's one-way push of the current colour, the library lists and the format list into the
-// main window. Every list property gets a new model on each refresh; old models stay untouched.
+// main window. Every list property gets a new model on each refresh; old models stay untouched,
+// except that a colour change writes the format list's captions into the rows the window holds.
 
 #include <string>
 #include <string_view>
@@ -36,5 +37,8 @@ toolkit::ModelPtr<ColorItem> swatch_model(const std::vector<std::string>& texts,
 void refresh_color_view(AppState& state, MainWindow& window, bool keep_editors);
 void refresh_library_lists(AppState& state, MainWindow& window);
 void refresh_format_list(AppState& state, MainWindow& window);
+// The captions of the format list's rows for the current colour, written into the list the window
+// already holds, so a colour change rebuilds no chip.
+void refresh_format_captions(AppState& state, MainWindow& window);
 
 }  // namespace shadeloom

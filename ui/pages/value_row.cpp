@@ -29,9 +29,9 @@ ValueRow::ValueRow() {
     auto& touch = add<toolkit::TouchArea>();
     touch.mouse_cursor = toolkit::CursorShape::pointing_hand;
     touch.clicked = [this] { clicked(); };
-    // A press dragged off the row shows no fill (its release there is no click either).
+    // A press dragged off the row keeps its fill, though its release there is no click.
     background = [&theme, &touch] {
-        if (touch.pressed() && touch.has_hover()) return theme.overlay();
+        if (touch.pressed()) return theme.overlay();
         if (touch.has_hover()) return theme.subtle();
         return Color::transparent();
     };

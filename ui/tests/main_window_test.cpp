@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "main/app.hpp"
+#include "main/app_state.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
@@ -267,6 +269,33 @@ TEST_CASE("preferred height follows the page, the settings page and the width, n
         h.write([&] { toolkit_window(w).set_size({560, 420}); });
         CHECK(w.preferred_height() == wide);
         CHECK(h.count("fit-height") == 0);
+    }
+}
+
+TEST_CASE("fit-height: none for the start-up's own layout, then one per change, shown or in the tray") {
+    for (const bool tray : {false, true}) {
+        CAPTURE(tray);
+        harness::Options o = with_pages({stub(100), stub(100), stub(200)});
+        o.show = false;
+        o.fit_height = true;
+        harness::Harness h(o);
+        MainWindow& w = h.window();
+        auto services = std::make_shared<shadeloom::CoreServices>(*h.state().services);
+        services->monitor_at = [](std::int32_t, std::int32_t, bool) {
+            return std::optional(shadeloom::MonitorInfo{{0, 0, 1920, 1040}, 96});
+        };
+        h.state().services = services;
+        h.state().settings.close_to_tray = tray;
+        // The log is not cleared: the first update and the placement are what is tested.
+        shadeloom::place_main_window(h.state(), tray);
+        h.advance(300ms);
+        CHECK(h.count("fit-height") == 0);
+        CHECK(toolkit_window(w).visible() == !tray);
+        CHECK(toolkit_window(w).height() == 490);
+        h.write([&] { w.current_tab = 2; });
+        h.advance(300ms);
+        CHECK(h.count("fit-height") == 1);
+        CHECK(toolkit_window(w).height() == 590);
     }
 }
 

@@ -245,6 +245,41 @@ TEST_CASE("format rows: look per state and theme, hover at once, the click asks 
     CHECK(p.row("hsl").background() == Color::from_rgba(0x00000008));
 }
 
+TEST_CASE("a colour change rewrites the captions of the rows already built, page closed or open") {
+    harness::Harness h({.fonts = true});
+    ui::MainWindow& w = h.window();
+    auto block = [&] {
+        std::vector<toolkit::Element*> out;
+        std::function<void(toolkit::Element&)> visit = [&](toolkit::Element& e) {
+            out.push_back(&e);
+            for (toolkit::Element* c : e.expanded_children()) visit(*c);
+        };
+        visit(h.get("settings.format_block"));
+        return out;
+    };
+    auto caption = [&](std::string_view id) {
+        return dynamic_cast<ui::FormatOptionRow&>(h.get("format." + std::string(id))).caption_text().text();
+    };
+    const std::vector<toolkit::Element*> built = block();
+
+    // Typed into the header and confirmed while the page is closed, then the page opened.
+    h.click("card.edit");
+    h.type("#112233");
+    h.key(Key::enter);
+    h.advance(1ms);
+    h.write([&] { w.settings_open = true; });
+    h.advance(300ms);
+    CHECK(caption("hex") == "HEX   #112233");
+    CHECK(caption("rgb") == "RGB   rgb(17, 34, 51)");
+    CHECK(block() == built);
+
+    // A change while the page is open shows at once.
+    h.write([&] { w.set_hsl(200, 100, 50); });
+    h.advance(1ms);
+    CHECK(caption("hex") == "HEX   " + shadeloom::hex_string(shadeloom::hsl_to_rgb(200, 100, 50), true, true));
+    CHECK(block() == built);
+}
+
 TEST_CASE("a long caption is elided on one line; the last visible format stays") {
     Page p(1, {380, 720});
     ui::MainWindow& w = p.h.window();

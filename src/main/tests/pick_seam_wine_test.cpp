@@ -1,5 +1,6 @@
 // The picker's host over a real running core in this process: each member's effect, the neutral
-// answers once the state is gone, and one pick through the picker's own result step.
+// answers once the state is gone, one pick through the picker's own result step, and every way
+// the colour changes (that step among them) reaching the settings page's format captions.
 #include <doctest/doctest.h>
 
 #include <windows.h>
@@ -13,9 +14,13 @@
 #include "main/app.hpp"
 #include "main/core.hpp"
 #include "main/services_win32.hpp"
+#include "main/view.hpp"
 #include "picker/picker.hpp"
 #include "toolkit/backends/win32/window.hpp"
+#include "toolkit/elements/text.hpp"
+#include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
+#include "ui/settings/format_option_row.hpp"
 
 using namespace shadeloom;
 namespace fs = std::filesystem;
@@ -157,4 +162,49 @@ TEST_CASE("one pick through the picker's result step") {
     CHECK(core.app->window->toast_visible());
     CHECK(state.desktop->window_visible);
     CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
+}
+
+TEST_CASE("every way the colour changes rewrites the settings page's format captions") {
+    RunningCore core;
+    AppState& state = core.state();
+    ui::MainWindow& w = *core.app->window;
+    struct Way {
+        const char* name;
+        std::function<void()> change;
+    };
+    const Way ways[] = {
+        {"typed entry", [&] { w.color_entered("#112233"); }},
+        {"strip cell", [&] { w.set_color(w.shade_items()->rows()[0].label); }},
+        {"the pick's result step",
+         [&] { on_pick_result(*state.pick_host, PickResult{true, Rgb{0x3A, 0x7B, 0xD5}}, true, false); }},
+        // The complement of a colour far from grey, which rotation leaves alone.
+        {"set-color from a page", [&] { w.set_color(w.harmony_rows()->rows()[0].colors->rows()[1].label); }},
+        {"set-hsl", [&] { w.set_hsl(200, 100, 50); }},
+    };
+    auto ticks = [&] {
+        std::vector<bool> out;
+        for (const ui::FormatOption& row : w.format_options()->rows()) out.push_back(row.is_visible);
+        return out;
+    };
+    const std::vector<bool> ticked = ticks();
+    Rgb before = state.current_color;
+    for (const Way& way : ways) {
+        CAPTURE(std::string(way.name));
+        way.change();
+        const Rgb c = state.current_color;
+        CHECK(c != before);
+        before = c;
+        const std::vector<ui::FormatOption> rows = w.format_options()->rows();
+        REQUIRE(rows.size() == 13);
+        CHECK(rows[0].caption == "HEX   " + hex_string(c, true, true));
+        CHECK(rows[12].id == "custom");
+        CHECK(rows[12].caption ==
+              format_label(*state.i18n, "custom") + "   " + format_color(c, "custom", state.settings.format));
+        CHECK(ticks() == ticked);
+        // What the chips show.
+        auto* chip =
+            dynamic_cast<ui::FormatOptionRow*>(toolkit::find_by_test_name(ui::toolkit_window(w), "format.hex"));
+        REQUIRE(chip);
+        CHECK(chip->caption_text().text() == rows[0].caption);
+    }
 }

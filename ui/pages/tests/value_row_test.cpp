@@ -115,12 +115,17 @@ TEST_CASE("value row pointer: clicks, a press dragged off, other buttons, the ha
     b.click(mid.x, mid.y);
     CHECK(f.host.calls() == std::vector<std::string>{"clicked()"});
 
-    // Dragged off: no fill while outside, and the release there is no click.
+    // Dragged off: the press keeps its fill outside and back on; the release outside is no
+    // click and leaves no fill.
     b.pointer_press(mid.x, mid.y);
     CHECK(f.row->background() == t.overlay());
     b.pointer_move(mid.x, mid.y + 100);
-    CHECK(f.row->background() == toolkit::Color::transparent());
+    CHECK(f.row->background() == t.overlay());
+    b.pointer_move(mid.x, mid.y);
+    CHECK(f.row->background() == t.overlay());
+    b.pointer_move(mid.x, mid.y + 100);
     b.pointer_release(mid.x, mid.y + 100);
+    CHECK(f.row->background() == toolkit::Color::transparent());
     CHECK(f.host.log().size() == 1);
 
     for (auto button : {toolkit::PointerButton::right, toolkit::PointerButton::middle}) {
