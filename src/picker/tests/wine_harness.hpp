@@ -103,7 +103,7 @@ public:
         deliver_pick_result();
         if (main) DestroyWindow(main);
         if (pattern) DestroyWindow(pattern);
-        pump_for(20);
+        pump_for(20);  // what the destroyed windows still get is taken here, not by the next harness
     }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;

@@ -82,7 +82,7 @@ struct Scene {
             desktop->window_visible = true;
         }
         if (!style) {
-            pump_for(loop(), 300ms);
+            if (show) REQUIRE(pump_until(loop(), [this] { return test::at_rest(window); }));
             return;
         }
         schedule_window_styling(desktop, 0);
