@@ -94,6 +94,7 @@ TEST_CASE("title bar under real input") {
     CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xE81123)); }));
     test::capture_screen(LEFT, TOP, 400, 60, "wine-title-close-hover.png");
     mouse_button(MOUSEEVENTF_LEFTDOWN);
+    REQUIRE(n.settle([&] { return test::holds_mouse(n.h.toolkit_window()); }));
     CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xC42B1C)); }));
     n.h.clear_log();
     mouse_button(MOUSEEVENTF_LEFTUP);

@@ -144,6 +144,7 @@ TEST_CASE("values page under Wine: hover and press fills, the copied mark and th
         n.mouse_at({r2.x + 100, r2.y + 20});
         n.pump_for(50ms);  // pacing: the pointer arrives before the press
         mouse_button(MOUSEEVENTF_LEFTDOWN);
+        REQUIRE(n.settle([&] { return test::holds_mouse(n.pm.page_window()); }));
         CHECK(n.settle([&] { return close_to(n.pixel({r2.x + 6, r2.y + 20}), dark ? 0x28292C : 0xF0F0F0); }));
         n.capture("values_wine_pressed_" + theme);
         mouse_button(MOUSEEVENTF_LEFTUP);
@@ -238,6 +239,7 @@ TEST_CASE("library page under Wine: hover, removal with the mend, Clear, chips a
         CHECK(n.settle([&] { return n.at_rest() && close_to(n.pixel(edge), dark ? 0x2A2C31 : 0xE4E5E9); }));
         n.capture("library_wine_chip_hover_" + theme);
         mouse_button(MOUSEEVENTF_LEFTDOWN);
+        REQUIRE(n.settle([&] { return test::holds_mouse(n.pm.page_window()); }));
         CHECK(n.settle([&] { return n.at_rest() && close_to(n.pixel(edge), dark ? 0x222325 : 0xE8E8E8); }));
         n.capture("library_wine_chip_pressed_" + theme);
         mouse_button(MOUSEEVENTF_LEFTUP);

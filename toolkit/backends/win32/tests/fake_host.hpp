@@ -122,6 +122,9 @@ inline bool at_rest(Window& window) {
            !GetUpdateRect(static_cast<HWND>(window.native_handle()), nullptr, FALSE);
 }
 
+// The window has taken a press: it holds the mouse.
+inline bool holds_mouse(Window& window) { return GetCapture() == static_cast<HWND>(window.native_handle()); }
+
 // Lets the loop run for `span`, dispatching whatever arrives.
 inline void pump_for(Win32EventLoop& loop, std::chrono::milliseconds span) {
     Timer::single_shot(span, [&] { loop.quit(); });
