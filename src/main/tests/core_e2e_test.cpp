@@ -361,7 +361,8 @@ void park_pointer() { send_input::mouse_to(1900, 20); }
 
 bool file_has(const fs::path& file, const std::string& text, int ms = 1500) {
     const DWORD t0 = GetTickCount();
-    const bool ok = pump_until([&] { return read_text(file).find(text) != std::string::npos; }, 6000);
+    auto has = [&](const std::string& t) { return t.find(text) != std::string::npos; };
+    const bool ok = has(e2e::wait_for_text(file, has, 6000));
     const DWORD took = GetTickCount() - t0;
     if (took > DWORD(ms)) {
         const std::string note = text + (ok ? " came late, after " : " never came, waited ") + std::to_string(took) + " ms";
@@ -521,8 +522,7 @@ TEST_CASE("the whole program end to end") {
     shot = shot_with_toast(live, "picked");
     E2E_REQUIRE(e2e::clipboard_text() == widen(picked_hex), "the clipboard holds " << narrow(e2e::clipboard_text().value_or(L"(nothing)")));
     // The reference is made from the saved files: the pick's save (after its debounce) comes first.
-    E2E_REQUIRE(pump_until([&] { return read_text(settings_file).find("color = \"" + picked_hex + "\"") != std::string::npos; },
-                           10000),
+    E2E_REQUIRE(file_has(settings_file, "color = \"" + picked_hex + "\"", 10000),
                 "settings.toml has no color = \"" << picked_hex << "\"");
     expect_like_reference(live, shot, {"write toast-text Copied " + picked_hex, "write toast-visible true"}, {"toast"});
     MESSAGE("step 2 after " << GetTickCount() - started << " ms");
@@ -569,7 +569,8 @@ TEST_CASE("the whole program end to end") {
     {
         // Due within 1.5 s; a loaded machine may take longer, which is noted, not failed.
         const DWORD t0 = GetTickCount();
-        E2E_REQUIRE(pump_until([&] { return read_text(library_file) == library_expected; }, 6000),
+        E2E_REQUIRE(e2e::wait_for_text(library_file, [&](const std::string& t) { return t == library_expected; }, 6000) ==
+                        library_expected,
                     "library.toml is\n" << read_text(library_file));
         if (GetTickCount() - t0 > 1500) MESSAGE("library.toml came late, after " << GetTickCount() - t0 << " ms");
     }

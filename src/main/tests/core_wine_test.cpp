@@ -104,12 +104,7 @@ void click_at(HWND window, POINT client_point) {
     send_input::mouse_button(MOUSEEVENTF_LEFTUP);
 }
 
-// Waits up to `ms` for the file's text to satisfy `ok`; the last text read.
-std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok, int ms = 10000) {
-    std::string text;
-    e2e::wait_until([&] { return ok(text = read_text(file)); }, ms);
-    return text;
-}
+using e2e::wait_for_text;
 
 // An element's box from the twin's layout on the screen, for the running window.
 RECT screen_box(HWND window, const twin::Layout& layout, const std::string& name) {
@@ -336,7 +331,9 @@ TEST_CASE("a tab change is saved after the debounce") {
     send_input::mouse_button(MOUSEEVENTF_LEFTUP);
     e2e::sleep_ms(300);  // within the 500 ms debounce nothing may be written
     CHECK_FALSE(fs::exists(settings));
-    CHECK(e2e::wait_until([&] { return read_text(settings).find("tab = 2") != std::string::npos; }, 10000));
+    const std::string saved =
+        wait_for_text(settings, [](const std::string& t) { return t.find("tab = 2") != std::string::npos; });
+    CHECK(saved.find("tab = 2") != std::string::npos);
     CHECK_FALSE(e2e::wait_exit(child, 0));
     close_and_expect_exit(child, window);
 }

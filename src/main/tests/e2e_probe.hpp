@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -230,6 +231,43 @@ inline bool wait_still(RECT r, int ms, const std::vector<std::uint32_t>* before 
             return GetTickCount() - since >= DWORD(still_ms);
         },
         ms);
+}
+
+// A file's bytes, or nothing when it cannot be opened.
+inline std::optional<std::string> read_file(const fs::path& file) {
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+    CloseHandle(h);
+    return out;
+}
+
+// Waits up to `ms` for the text of a file the program writes to satisfy `ok`; the last text read.
+// It is read only after its size or write time changed: while anyone holds the file open, the
+// program's replacement of it fails and that save is lost.
+inline std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok,
+                                 int ms = 10000) {
+    std::string text;
+    std::optional<std::array<DWORD, 4>> read_at;
+    wait_until(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA a{};
+            if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &a)) return false;
+            const std::array<DWORD, 4> stamp{a.ftLastWriteTime.dwLowDateTime, a.ftLastWriteTime.dwHighDateTime,
+                                             a.nFileSizeLow, a.nFileSizeHigh};
+            if (read_at == stamp) return false;
+            const std::optional<std::string> now = read_file(file);
+            if (!now) return false;
+            read_at = stamp;
+            text = *now;
+            return ok(text);
+        },
+        ms);
+    return text;
 }
 
 // Waits up to `ms` for the window to appear; null when it did not.

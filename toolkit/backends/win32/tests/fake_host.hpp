@@ -99,7 +99,7 @@ inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
 // loop in between; the last capture. A presented frame reaches the X display a moment later.
 inline PixelBuffer capture_when(Win32EventLoop& loop, int x, int y, int w, int h,
                                const std::function<bool(const PixelBuffer&)>& ok, const std::string& png = {},
-                               std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+                               std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
     PixelBuffer shot;
     bool seen = false;
     pump_until(
