@@ -46,12 +46,8 @@ Progress progress;
 #define E2E_REQUIRE(cond, what) \
     REQUIRE_MESSAGE((cond), progress.step << ": " << what << " (last screenshot " << progress.shot << ")")
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Shares the file as the program expects, so a save it makes while we read is not refused.
+std::string read_text(const fs::path& file) { return e2e::read_file(file).value_or(std::string()); }
 
 fs::path this_exe() {
     wchar_t buffer[MAX_PATH * 4] = {};

@@ -33,12 +33,8 @@ const bool display_ready = [] {
     return true;
 }();
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Shares the file as the program expects, so a save it makes while we read is not refused.
+std::string read_text(const fs::path& file) { return e2e::read_file(file).value_or(std::string()); }
 
 void write_text(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
