@@ -38,7 +38,7 @@ struct Scene : harness::WineScene {
     Scene() : harness::WineScene(false), mw(h->shared()) {}
     ~Scene() { mouse_to(5, 5); }
     toolkit::Window& window() { return mw->window(); }
-    bool settle(const std::function<bool()>& done) { return test::pump_until(loop(), done, 3000ms); }
+    bool settle(const std::function<bool()>& done) { return test::pump_until(loop(), done, 5000ms); }
     Log log() { return harness::lines_with_state(h->log()); }
     float scale() { return window().scale_factor(); }
 
@@ -52,6 +52,7 @@ struct Scene : harness::WineScene {
         const toolkit::Point at = e.window_position();
         return screen(at.x + e.width() / 2, at.y + e.height() / 2);
     }
+    // The pauses are pacing: the window takes each input before the next arrives.
     void move(POINT p) {
         mouse_to(p.x, p.y);
         test::pump_for(loop(), 60ms);
@@ -65,7 +66,6 @@ struct Scene : harness::WineScene {
     }
     void type(const std::wstring& text) {
         for (wchar_t u : text) type_unit(u);
-        test::pump_for(loop(), 100ms);
     }
     void press(WORD vk) {
         key(vk, false);
@@ -73,9 +73,25 @@ struct Scene : harness::WineScene {
         test::pump_for(loop(), 60ms);
     }
     toolkit::Color sample(POINT p, const std::string& png = {}) {
-        test::pump_for(loop(), 50ms);
         auto px = test::capture_screen(p.x, p.y, 1, 1, png);
-        return px.pixel(0, 0);
+        return px.width() == 1 ? px.pixel(0, 0) : toolkit::Color{};
+    }
+    // The pixel once the window is at rest and the screen shows its last frame: the same colour
+    // in two captures in a row.
+    toolkit::Color resting(POINT p) {
+        toolkit::Color last{};
+        int same = 0;
+        settle([&] {
+            if (!at_rest()) {
+                same = 0;
+                return false;
+            }
+            const toolkit::Color c = sample(p);
+            same = same > 0 && c == last ? same + 1 : 1;
+            last = c;
+            return same >= 2;
+        });
+        return last;
     }
     void shot(const std::string& name) {
         std::filesystem::create_directories("render-out");
@@ -107,15 +123,16 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     s.click(s.centre(card.edit()));
     REQUIRE(s.settle([&] { return s.mw->hex_editing(); }));
     s.type(L"rgb(1, 2, 3)");
-    CHECK(s.mw->hex_input() == "rgb(1, 2, 3)");
+    CHECK(s.settle([&] { return s.mw->hex_input() == "rgb(1, 2, 3)"; }));
     s.press(VK_RETURN);
     CHECK(s.settle([&] { return !s.log().empty(); }));
     CHECK(s.log() == Log{"color-entered rgb(1, 2, 3) tab=0"});
     CHECK(s.settle([&] { return s.mw->hex_text() == "#010203"; }));
-    test::pump_for(s.loop(), 300ms);  // the card's fade
+    REQUIRE(s.settle([&] { return s.at_rest(); }));  // the card's fade
     const toolkit::Point at = card.window_position();
+    const POINT inside = s.screen(at.x + 150, at.y + 100);
+    CHECK(s.settle([&] { return close_to(s.sample(inside), toolkit::Color::from_rgb(0x010203)); }));
     s.shot("ui_content_wine_entered");
-    CHECK(close_to(s.sample(s.screen(at.x + 150, at.y + 100)), toolkit::Color::from_rgb(0x010203)));
 
     s.h->clear_log();
     s.click(s.centre(card.edit()));
@@ -125,11 +142,12 @@ TEST_CASE("typing a colour into the hex field applies it; non-ASCII text arrives
     CHECK(s.settle([&] { return !s.log().empty(); }));
     CHECK(s.log() == Log{"color-entered r\xC3\xB6" "d \xE8\xB5\xA4 tab=0"});
     CHECK(s.mw->toast_text() == "Unrecognized color");
-    test::pump_for(s.loop(), 300ms);
-    s.shot("ui_content_wine_invalid");
+    REQUIRE(s.settle([&] { return s.at_rest(); }));  // the toast's rise
     auto& toast = s.find<ui::Toast>();
     const toolkit::Point pill = toast.pill().window_position();
-    CHECK(close_to(s.sample(s.screen(pill.x + 40, pill.y + 3)), toolkit::Color::from_rgb(0x1B1C1F)));
+    const POINT on_pill = s.screen(pill.x + 40, pill.y + 3);
+    CHECK(s.settle([&] { return close_to(s.sample(on_pill), toolkit::Color::from_rgb(0x1B1C1F)); }));
+    s.shot("ui_content_wine_invalid");
 }
 
 TEST_CASE("Escape, a card click and Ctrl+V in the hex field") {
@@ -141,6 +159,7 @@ TEST_CASE("Escape, a card click and Ctrl+V in the hex field") {
     s.press(VK_ESCAPE);
     CHECK(s.settle([&] { return !s.mw->hex_editing(); }));
     s.type(L"zz");  // to nobody
+    test::pump_for(s.loop(), 100ms);  // nothing may arrive within this
     CHECK(s.mw->hex_input() == "abc");
 
     s.click(s.centre(card.edit()));
@@ -173,7 +192,7 @@ TEST_CASE("the first click on the hex text focuses, the second copies with the c
     CHECK(s.settle([&] { return !s.log().empty(); }));
     CHECK(s.log() == Log{"copy-format hex tab=0"});
     CHECK(card.copy().icon_path() == s.mw->globals->icons.icon_check());
-    test::pump_for(s.loop(), 250ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("ui_content_wine_copied");
     CHECK(s.settle([&] { return card.copy().icon_path() == s.mw->globals->icons.icon_copy(); }));
 }
@@ -185,11 +204,10 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     REQUIRE(cells.size() == 9);
     s.move(s.centre(*cells[1]));
     CHECK(s.settle([&] { return strip.cells()[1]->dot() != nullptr; }));
-    test::pump_for(s.loop(), 50ms);
     const toolkit::Point c1 = cells[1]->window_position();
     const auto item = *s.mw->shade_items()->row_data(1);
     // The dot at 60 % over the swatch.
-    const toolkit::Color dot = s.sample(s.screen(c1.x + cells[1]->width() / 2, c1.y + 12));
+    const toolkit::Color dot = s.resting(s.screen(c1.x + cells[1]->width() / 2, c1.y + 12));
     CHECK(!close_to(dot, item.swatch, 2));
     s.click(s.centre(*cells[1]));
     CHECK(s.settle([&] { return !s.log().empty(); }));
@@ -199,13 +217,13 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     const auto& theme = s.mw->globals->theme;
     const toolkit::Point pb = pick.window_position();
     const POINT edge = s.screen(pb.x + 8, pb.y + 22);
-    CHECK(close_to(s.sample(edge), theme.text()));
+    CHECK(close_to(s.resting(edge), theme.text()));
     s.move(edge);
-    test::pump_for(s.loop(), 200ms);
-    const toolkit::Color hovered = s.sample(edge);
+    REQUIRE(s.settle([&] { return pick.touch_area().has_hover(); }));
+    const toolkit::Color hovered = s.resting(edge);
     mouse_button(MOUSEEVENTF_LEFTDOWN);
-    test::pump_for(s.loop(), 200ms);
-    const toolkit::Color pressed = s.sample(edge);
+    REQUIRE(s.settle([&] { return pick.touch_area().pressed(); }));
+    const toolkit::Color pressed = s.resting(edge);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(s.settle([&] { return s.log().size() == 2; }));
     CHECK(s.log().back() == "pick tab=0");
@@ -217,6 +235,6 @@ TEST_CASE("strip, pick button and tabs under the pointer") {
     s.click(s.centre(*tabs.segments()[2]));
     CHECK(s.settle([&] { return s.mw->current_tab() == 2; }));
     CHECK(s.log().back() == "tab-changed 2 tab=2");
-    test::pump_for(s.loop(), 250ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("ui_content_wine_tabs");
 }

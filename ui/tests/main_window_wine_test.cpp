@@ -38,11 +38,13 @@ struct Native {
                        .pump = [this] { test::pump_for(platform.win32_event_loop(), 20ms); }}) {
         hwnd = static_cast<HWND>(h.toolkit_window().native_handle());
         SetForegroundWindow(hwnd);
-        settle([] { return false; }, 300ms);
+        REQUIRE_MESSAGE(settle([this] { return GetForegroundWindow() == hwnd && at_rest(); }),
+                        "the window did not come to the front at rest");
     }
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds span = 2000ms) {
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds span = 5000ms) {
         return test::pump_until(platform.win32_event_loop(), done, span);
     }
+    bool at_rest() { return test::at_rest(h.toolkit_window()); }
     // The screen pixel of an element's centre, computed from the layout dump.
     POINT screen_centre(const char* name) {
         const toolkit::Point c = h.centre(name);
@@ -89,11 +91,10 @@ TEST_CASE("title bar under real input") {
     POINT close = n.screen_centre("title.close");
     close.x -= 12;
     mouse_to(close.x, close.y);
-    n.settle([] { return false; }, 300ms);
-    test::capture_screen(LEFT, TOP, 400, 60, "wine-title-close-hover.png");
     CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xE81123)); }));
+    test::capture_screen(LEFT, TOP, 400, 60, "wine-title-close-hover.png");
     mouse_button(MOUSEEVENTF_LEFTDOWN);
-    n.settle([] { return false; }, 300ms);
+    REQUIRE(n.settle([&] { return test::holds_mouse(n.h.toolkit_window()); }));
     CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xC42B1C)); }));
     n.h.clear_log();
     mouse_button(MOUSEEVENTF_LEFTUP);
@@ -107,7 +108,7 @@ TEST_CASE("title bar under real input") {
     // Pin: the native topmost flag and the notification after the flip.
     const POINT pin = n.screen_centre("title.pin");
     mouse_to(pin.x, pin.y);
-    n.settle([] { return false; }, 100ms);
+    n.settle([] { return false; }, 100ms);  // pacing: the pointer arrives before the press
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
     REQUIRE(n.settle([&] { return n.h.count("settings-changed") == 1; }));
@@ -117,11 +118,11 @@ TEST_CASE("title bar under real input") {
     // Gear: the page is shown after the slide.
     const POINT gear = n.screen_centre("title.gear");
     mouse_to(gear.x, gear.y);
-    n.settle([] { return false; }, 100ms);
+    n.settle([] { return false; }, 100ms);  // pacing: the pointer arrives before the press
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return n.h.window().settings_open(); }));
-    n.settle([] { return false; }, 300ms);
+    CHECK(n.settle([&] { return n.h.window().settings_page().x() == 0 && n.at_rest(); }));
     CHECK(n.h.window().settings_page().x() == 0);
     test::capture_screen(LEFT, TOP, 400, 720, "wine-settings-open.png");
 
@@ -150,7 +151,6 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
 
     // Minimised through the button and restored with the pointer elsewhere.
     mouse_to(minimize.x, minimize.y);
-    n.settle([] { return false; }, 200ms);
     CHECK(n.settle([&] { return !same_colour(n.pixel_at(minimize), rest); }));
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
@@ -158,33 +158,32 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     mouse_to(away.x, away.y);
     n.h.toolkit_window().restore();
     CHECK(n.settle([&] { return !IsIconic(n.hwnd); }));
-    n.settle([] { return false; }, 300ms);
+    n.settle([] { return false; }, 300ms);  // no hover may come back within this
     CHECK(n.h.toolkit_window().hovered() == nullptr);
     CHECK(n.settle([&] { return same_colour(n.pixel_at(minimize), rest); }));
 
     // Closed (the core hides the window) and shown again: the close button is not red.
     mouse_to(close.x, close.y);
-    n.settle([] { return false; }, 200ms);
+    n.settle([] { return false; }, 200ms);  // pacing: the pointer arrives before the press
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return !IsWindowVisible(n.hwnd); }));
     mouse_to(away.x, away.y);
     ui::main_window_show(n.h.window());
     CHECK(n.settle([&] { return IsWindowVisible(n.hwnd) != FALSE; }));
-    n.settle([] { return false; }, 300ms);
+    n.settle([] { return false; }, 300ms);  // no hover may come back within this
     CHECK(n.h.toolkit_window().hovered() == nullptr);
     CHECK(n.settle([&] { return same_colour(n.pixel_at(close), close_rest); }));
 
     // With the caption hit test, the title text is non-client: moving there ends the pin's hover.
     shadeloom::platform_native_frame().style_window(shadeloom::to_native_handle(n.hwnd));
-    n.settle([] { return false; }, 200ms);
+    const POINT text = n.screen_centre("title.text");
+    REQUIRE(n.settle([&] { return SendMessageW(n.hwnd, WM_NCHITTEST, 0, MAKELPARAM(text.x, text.y)) == HTCAPTION; }));
+    REQUIRE(n.settle([&] { return n.at_rest(); }));
     mouse_to(pin.x, pin.y);
     CHECK(n.settle([&] { return n.h.toolkit_window().hovered() != nullptr; }));
-    const POINT text = n.screen_centre("title.text");
-    REQUIRE(SendMessageW(n.hwnd, WM_NCHITTEST, 0, MAKELPARAM(text.x, text.y)) == HTCAPTION);
     mouse_to(text.x, text.y);
     CHECK(n.settle([&] { return n.h.toolkit_window().hovered() == nullptr; }));
-    n.settle([] { return false; }, 200ms);
     CHECK(n.settle([&] { return same_colour(n.pixel_at(pin), pin_rest); }));
 }
 
@@ -213,7 +212,7 @@ TEST_CASE("typing reaches a page's text input, and nothing once the settings pag
     type_unit(L'x');
     key(VK_RETURN, false);
     key(VK_RETURN, true);
-    n.settle([] { return false; }, 200ms);
+    n.settle([] { return false; }, 200ms);  // nothing may be typed within this
     CHECK(input.text() == typed);
 }
 
@@ -230,11 +229,17 @@ TEST_CASE("the window at scale 2") {
     CHECK(client.right == 800);
     CHECK(client.bottom == 840);
     n.h.write([&] { n.h.window().before_windows_11 = true; });
-    n.settle([] { return false; }, 300ms);
-    const toolkit::PixelBuffer shot = test::capture_screen(LEFT, TOP, 800, 840, "wine-main-window@2x.png");
-    REQUIRE(shot.width() == 800);
     // The 1-px outline is two device pixels, both the same, and the next one is the content's.
     const int y = 600;
+    auto outlined = [&](const toolkit::PixelBuffer& shot) {
+        return shot.pixel(0, y) == shot.pixel(1, y) && shot.pixel(1, y) != shot.pixel(2, y) &&
+               shot.pixel(2, y) == shot.pixel(3, y) && shot.pixel(799, y) == shot.pixel(798, y) &&
+               shot.pixel(798, y) != shot.pixel(797, y);
+    };
+    REQUIRE(n.settle([&] { return n.at_rest(); }));
+    const toolkit::PixelBuffer shot =
+        test::capture_when(n.platform.win32_event_loop(), LEFT, TOP, 800, 840, outlined, "wine-main-window@2x.png");
+    REQUIRE(shot.width() == 800);
     CHECK(shot.pixel(0, y) == shot.pixel(1, y));
     CHECK(shot.pixel(1, y) != shot.pixel(2, y));
     CHECK(shot.pixel(2, y) == shot.pixel(3, y));

@@ -41,7 +41,7 @@ struct Scene : harness::WineScene {
         REQUIRE(settle([&] { return edit().menu_open(); }));
         const toolkit::Point at = edit().context_menu()->window_position();
         click_at({at.x + 40, at.y + 4 + 30 * float(item) + 15});
-        pump_for(loop(), 60ms);
+        REQUIRE(settle([&] { return !edit().menu_open(); }));
     }
     int count(const char* name) { return h->count(name); }
 };
@@ -86,19 +86,32 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.h->log()[0].args.at(0) == "hsl");
     CHECK(s.h->log()[1].args.at(0) == "lab");
     CHECK(s.h->log()[2].args.at(0) == "int");
-    pump_for(s.loop(), 100ms);
+    auto boxes_follow = [&] {
+        for (const auto& option : w.format_options()->rows())
+            if (dynamic_cast<ui::FormatOptionRow&>(s.h->get("format." + option.id)).is_visible() != option.is_visible)
+                return false;
+        return true;
+    };
+    CHECK(s.settle(boxes_follow));
     for (const auto& option : w.format_options()->rows())
         CHECK(dynamic_cast<ui::FormatOptionRow&>(s.h->get("format." + option.id)).is_visible() == option.is_visible);
+    // The hovered row's fill stands apart from the next row's.
     s.mouse_at(s.h->centre("format.rgb"));
-    pump_for(s.loop(), 100ms);
     const toolkit::Point row = s.h->centre("format.rgb");
-    const toolkit::PixelBuffer rows = s.shot("settings-formats-wine.png");
-    CHECK(rows.pixel(int(row.x) + 100, int(row.y)) != rows.pixel(int(row.x) + 100, int(s.h->centre("format.hex").y)));
+    const int hex_y = int(s.h->centre("format.hex").y);
+    toolkit::PixelBuffer rows;
+    CHECK(s.settle([&] {
+        if (!s.at_rest()) return false;
+        rows = s.shot("settings-formats-wine.png");
+        return rows.width() == 400 && rows.pixel(int(row.x) + 100, int(row.y)) != rows.pixel(int(row.x) + 100, hex_y);
+    }));
+    REQUIRE(rows.width() == 400);
+    CHECK(rows.pixel(int(row.x) + 100, int(row.y)) != rows.pixel(int(row.x) + 100, hex_y));
 
     // The buttons, the reset and its toast, the links.
     s.show("data.open_data");
     s.mouse_at(s.h->centre("data.open_data"));
-    pump_for(s.loop(), 200ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("settings-data-hover-wine.png");
     s.h->clear_log();
     s.click("data.open_data");
@@ -110,12 +123,12 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.count("settings-changed") == 0);
     CHECK(w.toast_visible());
     CHECK(w.custom_template() == shadeloom::default_settings().format.custom);
-    pump_for(s.loop(), 300ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));  // the toast is in
     s.shot("settings-reset-wine.png");
 
     s.show("about.link");
     s.mouse_at(s.h->centre("about.link"));
-    pump_for(s.loop(), 200ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("settings-link-hover-wine.png");
     s.h->clear_log();
     s.click("about.link");
@@ -124,6 +137,6 @@ TEST_CASE("the Formats, Data and About cards under real input") {
     CHECK(s.h->log()[0].args.at(0) == ui::MAKER_URL);
     CHECK(s.h->log()[1].args.at(0) == ui::TOOLKIT_URL);
     s.mouse_at(s.h->centre("about.credit"));
-    pump_for(s.loop(), 100ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("settings-credit-hover-wine.png");
 }

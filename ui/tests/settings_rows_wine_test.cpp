@@ -50,8 +50,7 @@ TEST_CASE("the General and Picker cards under real input") {
     CHECK(s.last("language-index") == "2");
     CHECK(lang.current_text() == "日本語");
     s.click("settings.language");  // the list again, with its CJK entries
-    REQUIRE(s.settle([&] { return lang.is_open(); }));
-    pump_for(s.loop(), 200ms);
+    REQUIRE(s.settle([&] { return lang.is_open() && s.at_rest(); }));
     CHECK(s.shot("settings-ja-wine.png").width() == 400);
     s.tap(VK_ESCAPE);
     CHECK(s.settle([&] { return !lang.is_open(); }));
@@ -68,13 +67,13 @@ TEST_CASE("the General and Picker cards under real input") {
     CHECK(s.last("hotkey-key-index") == "48");
     CHECK(s.settle([&] { return s.h->find("settings.hotkey_error") != nullptr; }));
     CHECK(s.h->window().toast_visible());
-    pump_for(s.loop(), 100ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     s.shot("settings-hotkey-error-wine.png");
 
     // Typed characters select nothing: no change, no notification.
     s.h->clear_log();
     for (wchar_t unit : std::wstring(L"\u00e9\u65e5")) send_input::type_unit(unit);
-    pump_for(s.loop(), 100ms);
+    pump_for(s.loop(), 100ms);  // nothing may change within this
     CHECK(s.h->count("settings-changed") == 0);
     CHECK(hotkey.current_index() == 48);
 
@@ -84,10 +83,10 @@ TEST_CASE("the General and Picker cards under real input") {
                               "settings.autocopy"};
     auto& page = s.h->window().settings_page().scroll_view().viewport();
     s.h->write([&] { page.scroll_y = 200; });
-    pump_for(s.loop(), 50ms);
+    REQUIRE(s.settle([&] { return s.at_rest(); }));
     for (const char* name : switches) {
         s.h->write([&] { page.scroll_y = std::clamp(s.h->rect(name).y + page.scroll_y() - 300, 0.0f, page.max_scroll_y()); });
-        pump_for(s.loop(), 50ms);
+        REQUIRE(s.settle([&] { return s.at_rest(); }));
         const int before = s.h->count("settings-changed");
         s.click(name);
         CHECK(s.settle([&] { return s.h->count("settings-changed") == before + 1; }));
@@ -99,14 +98,14 @@ TEST_CASE("the General and Picker cards under real input") {
     REQUIRE(s.settle([&] { return s.h->count("settings-changed") == 6; }));
     CHECK(s.last("zoom-index") == "3");
     s.shot("settings-switches-0ms-wine.png");
-    pump_for(s.loop(), 200ms);
+    CHECK(s.settle([&] { return s.at_rest(); }));
     s.shot("settings-switches-200ms-wine.png");
     CHECK(zoom.thumb().x() == doctest::Approx(2 + 3 * zoom.item_width()));
 
     // Auto-copy is off now: a click on the copy-format box opens nothing.
     ComboBox& copy = s.combo("settings.copy_format");
     s.click("settings.copy_format");
-    pump_for(s.loop(), 100ms);
+    pump_for(s.loop(), 100ms);  // nothing may open within this
     CHECK_FALSE(copy.is_open());
 
     // The wheel over a closed combo scrolls the page both ways.

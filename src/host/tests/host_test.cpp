@@ -123,11 +123,12 @@ TEST_CASE("host window messages become events, or none") {
         f.events.clear();
         const LRESULT result = SendMessageW(f.hwnd(), c.msg, c.wparam, c.lparam);
         CHECK(f.events.empty());  // never inside the send: only from the loop
-        f.loop.run_for(30);
         if (c.event) {
+            CHECK(f.wait_for_event());
             REQUIRE(f.events.size() == 1);
             CHECK(f.events[0] == *c.event);
         } else {
+            f.loop.run_for(30);  // nothing may arrive within this
             CHECK(f.events.empty());
         }
         if (c.msg == WM_SETTINGCHANGE) {
@@ -285,7 +286,7 @@ TEST_CASE("events wait in the loop's queue, run in order, and are dropped withou
         post_host_event(HostEvent::MenuShow);
         post_host_event(HostEvent::TrayClick);
         CHECK(events.empty());
-        loop.run_for(50);
+        CHECK(loop.run_until([&] { return events.size() == 2; }));
         CHECK(events == std::vector<HostEvent>{HostEvent::MenuShow, HostEvent::TrayClick});
     }
 }
@@ -321,54 +322,62 @@ TEST_CASE("the tray menu") {
         bool drop_host = false;  // a closure run inside the menu's loop drops the host
     };
     auto drive = [&](Keys keys) {
-        std::atomic<bool> found{false};
+        std::atomic<bool> found{false}, finished{false};
         const DWORD ui_thread = GetCurrentThreadId();
         const HWND hwnd = f.hwnd();
         std::thread driver([&] {
             HWND popup = nullptr;
-            for (int i = 0; i < 400 && !popup; ++i) {
+            for (const DWORD start = GetTickCount(); !popup && GetTickCount() - start < 10000;) {
                 Sleep(10);
                 popup = open_menu_of(ui_thread);
             }
-            if (!popup) {
-                return;
+            if (popup) {
+                found = true;
+                Sleep(50);  // pacing: the menu's loop takes its first messages
+                if (keys.second_click) {
+                    PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
+                    Sleep(50);  // pacing: the click is taken before the keys
+                }
+                if (keys.drop_host) {
+                    toolkit::Win32EventLoop::post_to_ui_thread([&] { f.host.reset(); });
+                    for (const DWORD start = GetTickCount(); IsWindow(hwnd) && GetTickCount() - start < 10000;) Sleep(10);
+                }
+                for (WPARAM key : keys.keys) {
+                    PostMessageW(popup, WM_KEYDOWN, key, 0);
+                    Sleep(20);  // pacing between the keys
+                }
             }
-            found = true;
-            Sleep(50);
-            if (keys.second_click) {
-                PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
-                Sleep(50);
-            }
-            if (keys.drop_host) {
-                toolkit::Win32EventLoop::post_to_ui_thread([&] { f.host.reset(); });
-                Sleep(100);
-            }
-            for (WPARAM key : keys.keys) {
-                PostMessageW(popup, WM_KEYDOWN, key, 0);
-                Sleep(20);
-            }
+            finished = true;
         });
         PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
-        f.loop.run_for(50);  // the menu runs inside this
+        // The menu runs inside this; the loop ends once the menu has closed.
+        f.loop.run_until([&] { return finished.load(); }, 20000);
         driver.join();
-        f.loop.run_for(100);
         return found.load();
+    };
+    // Escape and the dropped host post nothing: that is checked after a pause.
+    auto nothing_posted = [&] {
+        f.loop.run_for(100);  // nothing may arrive within this
+        return f.events.empty();
     };
 
     SUBCASE("Escape posts nothing") {
         CHECK(drive({{VK_ESCAPE}}));
-        CHECK(f.events.empty());
+        CHECK(nothing_posted());
     }
     SUBCASE("Down Down Return chooses Show") {
         CHECK(drive({{VK_DOWN, VK_DOWN, VK_RETURN}}));
+        CHECK(f.wait_for_event());
         CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuShow});
     }
     SUBCASE("the Exit item posts MenuExit") {
         CHECK(drive({{VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}}));
+        CHECK(f.wait_for_event());
         CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuExit});
     }
     SUBCASE("a second right click while the menu is open nests no menu") {
         CHECK(drive({{VK_DOWN, VK_RETURN}, true}));
+        CHECK(f.wait_for_event());
         CHECK(f.events == std::vector<HostEvent>{HostEvent::MenuPick});
         CHECK(open_menu_of(GetCurrentThreadId()) == nullptr);
     }
@@ -377,7 +386,7 @@ TEST_CASE("the tray menu") {
         CHECK(drive({{VK_ESCAPE}, false, true}));
         CHECK_FALSE(f.host);
         CHECK_FALSE(IsWindow(hwnd));
-        CHECK(f.events.empty());
+        CHECK(nothing_posted());
         CHECK(open_menu_of(GetCurrentThreadId()) == nullptr);
     }
 }
@@ -400,7 +409,7 @@ TEST_CASE("the global hotkey") {
                                      nullptr, nullptr, nullptr, nullptr);
         SetForegroundWindow(front);
         SetFocus(front);
-        f.loop.run_for(100);
+        REQUIRE(f.loop.run_until([&] { return GetForegroundWindow() == front; }));
         INPUT inputs[6]{};
         const WORD keys[3] = {VK_CONTROL, VK_MENU, 'C'};
         for (int i = 0; i < 3; ++i) {
@@ -535,7 +544,7 @@ TEST_CASE("a second launch hands over to the first instance") {
 
     // Without a host window the second instance still ends, and nothing arrives.
     CHECK(run_second_instance());
-    loop.run_for(100);
+    loop.run_for(100);  // a late message of that instance is dispatched before the host exists
 
     std::vector<HostEvent> events;
     auto host = create_host_window([&](HostEvent event) { events.push_back(event); });

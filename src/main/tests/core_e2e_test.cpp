@@ -46,12 +46,8 @@ Progress progress;
 #define E2E_REQUIRE(cond, what) \
     REQUIRE_MESSAGE((cond), progress.step << ": " << what << " (last screenshot " << progress.shot << ")")
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Shares the file as the program expects, so a save it makes while we read is not refused.
+std::string read_text(const fs::path& file) { return e2e::read_file(file).value_or(std::string()); }
 
 fs::path this_exe() {
     wchar_t buffer[MAX_PATH * 4] = {};
@@ -82,12 +78,7 @@ toolkit::PixelBuffer screenshot(const std::string& name) {
     return shot;
 }
 
-std::uint32_t screen_pixel(int x, int y) {
-    const HDC dc = GetDC(nullptr);
-    const COLORREF c = GetPixel(dc, x, y);
-    ReleaseDC(nullptr, dc);
-    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
-}
+using e2e::screen_pixel;
 
 std::string hex6(std::uint32_t c) {
     char s[8];
@@ -315,14 +306,19 @@ struct Live {
             const bool settings_open =
                 std::find(setup.begin(), setup.end(), "write settings-open true") != setup.end();
             out = parse_layout(h.command("dump"));
-            for (int i = 0; i < 30 && settings_open && (!out.has("settings") || out.rects["settings"][0] > 0.5f); ++i) {
-                pump_for(100);
+            const DWORD asked = GetTickCount();
+            while (settings_open && (!out.has("settings") || out.rects["settings"][0] > 0.5f) &&
+                   GetTickCount() - asked < 10000) {
+                pump_for(100);  // the poll's interval
                 out = parse_layout(h.command("dump"));
             }
             if (reference) {
                 HWND ref = e2e::wait_window(L"Shadeloom", h.pid(), 10000);
                 REQUIRE_MESSAGE(ref, progress.step << ": no harness window");
-                pump_for(700);  // its first frames and animations
+                // Its first frames and animations, the toast's fade among them.
+                const bool toast = std::find(setup.begin(), setup.end(), "write toast-visible true") != setup.end();
+                E2E_REQUIRE(!toast || e2e::wait_toast(ref), "no toast in the harness window");
+                E2E_REQUIRE(e2e::wait_still(e2e::client_rect(ref), 10000), "the harness window did not come to rest");
                 *reference = screenshot("reference");
                 *reference_client = e2e::client_rect(ref);
             }
@@ -330,7 +326,7 @@ struct Live {
         out.origin = POINT{c.left, c.top};
         // The harness window took the front: give it back.
         SetForegroundWindow(window);
-        pump_until([&] { return GetForegroundWindow() == window; }, 2000);
+        pump_until([&] { return GetForegroundWindow() == window; }, 5000);
         return out;
     }
 };
@@ -341,9 +337,9 @@ void click(POINT p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LE
         POINT at{};
         return GetCursorPos(&at) && std::abs(at.x - p.x) <= 1 && std::abs(at.y - p.y) <= 1;
     }, 1000);
-    pump_for(150);  // the window sees the pointer arrive before the press
+    pump_for(150);  // pacing: the window sees the pointer arrive before the press
     send_input::mouse_button(down);
-    pump_for(50);
+    pump_for(50);  // pacing: the press is taken before the release
     send_input::mouse_button(up);
 }
 
@@ -361,7 +357,8 @@ void park_pointer() { send_input::mouse_to(1900, 20); }
 
 bool file_has(const fs::path& file, const std::string& text, int ms = 1500) {
     const DWORD t0 = GetTickCount();
-    const bool ok = pump_until([&] { return read_text(file).find(text) != std::string::npos; }, 6000);
+    auto has = [&](const std::string& t) { return t.find(text) != std::string::npos; };
+    const bool ok = has(e2e::wait_for_text(file, has, 6000));
     const DWORD took = GetTickCount() - t0;
     if (took > DWORD(ms)) {
         const std::string note = text + (ok ? " came late, after " : " never came, waited ") + std::to_string(took) + " ms";
@@ -400,12 +397,20 @@ void expect_like_reference(Live& live, const toolkit::PixelBuffer& shot, const s
     }
 }
 
-// Waits for the toast and takes the step's picture while it shows.
-toolkit::PixelBuffer shot_with_toast(const Layout& layout, const std::string& name) {
-    const POINT p = layout.centre("toast_layer");
-    (void)p;
-    pump_for(250);  // the toast's fade-in
+// Waits for the toast to be in and takes the step's picture while it shows.
+toolkit::PixelBuffer shot_with_toast(const Live& live, const std::string& name) {
+    E2E_REQUIRE(e2e::wait_toast(live.window), "no toast");
     return screenshot(name);
+}
+
+// Clicks the hex text's edit button and waits for the field's underline to show.
+void open_hex_field(const Layout& layout) {
+    const RECT hex = layout.rect("card.hex");
+    const POINT underline{hex.left + 10, hex.top + LONG(46 * layout.scale)};
+    const std::uint32_t before = screen_pixel(underline.x, underline.y);
+    click(layout.centre("card.edit"));
+    E2E_REQUIRE(pump_until([&] { return screen_pixel(underline.x, underline.y) != before; }, 5000),
+                "the hex field did not open");
 }
 
 void hotkey() {
@@ -477,7 +482,7 @@ TEST_CASE("the whole program end to end") {
     // The pointer waits at the pick point: under Wine the overlay of another process gets no
     // pointer messages here, so it picks where the pointer was when it opened.
     send_input::mouse_to(PICK_X, PICK_Y);
-    pump_for(100);
+    E2E_REQUIRE(e2e::wait_pointer_at(PICK_X, PICK_Y), "the pointer did not reach the pick point");
     SetForegroundWindow(live.window);
     pump_until([&] { return GetForegroundWindow() == live.window; }, 2000);
     hotkey();
@@ -489,45 +494,44 @@ TEST_CASE("the whole program end to end") {
                     return GetCursorPos(&p) && std::abs(p.x - PICK_X) <= 1 && std::abs(p.y - PICK_Y) <= 1;
                 }),
                 "the pointer did not reach the pick point");
-    // The overlay takes the point from its own pointer messages, which come a little later.
-    pump_for(300);
-    // The magnifier follows the pointer: somewhere near it the screen leaves the pattern.
-    auto magnifier_shown = [](const toolkit::PixelBuffer& picture) {
-        if (picture.width() == 0) return false;
+    // The overlay takes the point from its own pointer messages, which come a little later. The
+    // magnifier follows the pointer: somewhere near it the screen leaves the pattern (not in
+    // this run, where the overlay is not drawn: hence a warning, after a short wait).
+    auto magnifier_shown = [] {
+        const RECT around{PICK_X - 150, PICK_Y - 150, PICK_X + 151, PICK_Y + 151};
+        const std::vector<std::uint32_t> picture = e2e::screen_picture(around);
+        if (picture.empty()) return false;
         for (int dy = -150; dy <= 150; dy += 10)
             for (int dx = -150; dx <= 150; dx += 10)
-                if ((picture.row(PICK_Y + dy)[PICK_X + dx] & 0xFFFFFF) != shadeloom::test::screen_pattern(PICK_X + dx, PICK_Y + dy))
+                if (picture[std::size_t(dy + 150) * 301 + std::size_t(dx + 150)] !=
+                    shadeloom::test::screen_pattern(PICK_X + dx, PICK_Y + dy))
                     return true;
         return false;
     };
-    bool magnified = false;
-    for (int i = 0; i < 3 && !magnified; ++i) {
-        pump_for(100);
-        magnified = magnifier_shown(screenshot("pick-magnifier"));
-    }
-    WARN_MESSAGE(magnified, "no magnifier near the pointer");
+    WARN_MESSAGE(pump_until(magnifier_shown, 1500), "no magnifier near the pointer");
     screenshot("pick-magnifier");
     press(VK_RETURN);
     E2E_REQUIRE(pump_until([&] { return !e2e::find_window(L"Shadeloom Picker", pid); }), "the picker stayed open");
     E2E_REQUIRE(pump_until([&] { return IsWindowVisible(live.window) != FALSE; }), "the main window did not return");
     E2E_REQUIRE(pump_until([&] { return card_color() == picked; }),
                 "the card shows " << hex6(card_color()) << ", not the pattern's " << picked_hex);
-    shot = shot_with_toast(layout, "picked");
+    shot = shot_with_toast(live, "picked");
     E2E_REQUIRE(e2e::clipboard_text() == widen(picked_hex), "the clipboard holds " << narrow(e2e::clipboard_text().value_or(L"(nothing)")));
+    // The reference is made from the saved files: the pick's save (after its debounce) comes first.
+    E2E_REQUIRE(file_has(settings_file, "color = \"" + picked_hex + "\"", 10000),
+                "settings.toml has no color = \"" << picked_hex << "\"");
     expect_like_reference(live, shot, {"write toast-text Copied " + picked_hex, "write toast-visible true"}, {"toast"});
     MESSAGE("step 2 after " << GetTickCount() - started << " ms");
 
     progress.step = "3 type a colour";
-    click(layout.centre("card.edit"));
-    pump_for(150);
+    open_hex_field(layout);
     type(L"gr\u00fcn");
     press(VK_RETURN);
     park_pointer();
-    shot = shot_with_toast(layout, "typed-invalid");
+    shot = shot_with_toast(live, "typed-invalid");
     E2E_REQUIRE(card_color() == picked, "the colour changed to " << hex6(card_color()));
     expect_like_reference(live, shot, {"write toast-text Unrecognized color", "write toast-visible true"}, {"toast"});
-    click(layout.centre("card.edit"));
-    pump_for(150);
+    open_hex_field(layout);
     type(L"00aaff");
     press(VK_RETURN);
     park_pointer();
@@ -540,7 +544,7 @@ TEST_CASE("the whole program end to end") {
     progress.step = "4 favourites";
     click(layout.centre("card.star"));
     park_pointer();
-    shot = shot_with_toast(layout, "favorite-added");
+    shot = shot_with_toast(live, "favorite-added");
     E2E_REQUIRE(file_has(library_file, "#00AAFF"), "library.toml has no favourite");
     expect_like_reference(live, shot, {"write toast-text Added to favorites", "write toast-visible true"},
                           {"toast", "card.star"});
@@ -561,7 +565,8 @@ TEST_CASE("the whole program end to end") {
     {
         // Due within 1.5 s; a loaded machine may take longer, which is noted, not failed.
         const DWORD t0 = GetTickCount();
-        E2E_REQUIRE(pump_until([&] { return read_text(library_file) == library_expected; }, 6000),
+        E2E_REQUIRE(e2e::wait_for_text(library_file, [&](const std::string& t) { return t == library_expected; }, 6000) ==
+                        library_expected,
                     "library.toml is\n" << read_text(library_file));
         if (GetTickCount() - t0 > 1500) MESSAGE("library.toml came late, after " << GetTickCount() - t0 << " ms");
     }
@@ -572,7 +577,7 @@ TEST_CASE("the whole program end to end") {
     layout = live.layout({"write current-tab 2"});
     click(layout.centre("library.export.css"));
     park_pointer();
-    shot = shot_with_toast(layout, "export-css");
+    shot = shot_with_toast(live, "export-css");
     const std::wstring css = L":root {\n  --color-1: " + widen(picked_hex) + L";\n  --color-2: #00AAFF;\n}\n";
     E2E_REQUIRE(e2e::clipboard_text() == css, "the clipboard holds " << narrow(e2e::clipboard_text().value_or(L"(nothing)")));
     expect_like_reference(live, shot, {"write current-tab 2", "write toast-text Palette copied as CSS", "write toast-visible true"},
@@ -592,9 +597,11 @@ TEST_CASE("the whole program end to end") {
 
     progress.step = "6 change settings";
     const std::uint32_t light = screen_pixel(layout.origin.x + 6, layout.rect("tabs").top + 17);
+    const RECT content = layout.rect("content");
+    const std::vector<std::uint32_t> library_shown = e2e::screen_picture(content);
     click(layout.centre("title.gear"));
     layout = live.layout({"write current-tab 2", "write settings-open true"});
-    pump_for(400);  // the page slides in
+    E2E_REQUIRE(e2e::wait_still(content, 10000, &library_shown), "the settings page did not come to rest");
     auto segment = [&](const std::string& name, int index, int count) {
         const RECT r = layout.rect(name);
         return POINT{r.left + (r.right - r.left) * (2 * index + 1) / (2 * count), (r.top + r.bottom) / 2};
@@ -608,8 +615,14 @@ TEST_CASE("the whole program end to end") {
     screenshot("settings-changed");
     E2E_REQUIRE(file_has(settings_file, "spot_size = 5"), "settings.toml has no spot_size = 5");
     const toolkit::PixelBuffer english = screenshot("settings-english");
-    click(layout.centre("settings.language"));
-    pump_for(700);  // the list opens
+    {
+        // The list opens below the box.
+        const RECT box = layout.rect("settings.language");
+        const RECT below{box.left, box.bottom + 4, box.right, box.bottom + 60};
+        const std::vector<std::uint32_t> closed = e2e::screen_picture(below);
+        click(layout.centre("settings.language"));
+        E2E_REQUIRE(e2e::wait_still(below, 10000, &closed), "the language list did not open");
+    }
     press(VK_END);
     press(VK_RETURN);
     park_pointer();
@@ -630,8 +643,11 @@ TEST_CASE("the whole program end to end") {
     MESSAGE("step 6 after " << GetTickCount() - started << " ms");
 
     progress.step = "7 close to the tray";
-    click(layout.centre("settings.back"));
-    pump_for(400);  // the page slides out
+    {
+        const std::vector<std::uint32_t> settings_shown = e2e::screen_picture(content);
+        click(layout.centre("settings.back"));
+        E2E_REQUIRE(e2e::wait_still(content, 10000, &settings_shown), "the settings page did not go");
+    }
     layout = live.layout({"write current-tab 2"});
     click(layout.centre("title.close"));
     E2E_REQUIRE(pump_until([&] { return !IsWindowVisible(live.window); }), "the window stayed");
@@ -661,11 +677,11 @@ TEST_CASE("the whole program end to end") {
         return menu && IsWindowVisible(menu);
     });
     E2E_REQUIRE(menu, "no tray menu");
-    pump_for(200);
+    E2E_REQUIRE(e2e::wait_still(e2e::window_rect(menu), 10000), "the tray menu did not come to rest");
     screenshot("tray-menu");
     for (WPARAM key : {VK_DOWN, VK_DOWN, VK_DOWN, VK_RETURN}) {
         PostMessageW(menu, WM_KEYDOWN, key, 0);
-        pump_for(30);
+        pump_for(30);  // pacing between the keys
     }
     const auto code = e2e::wait_exit(*live.child, 5000);
     E2E_REQUIRE(code && *code == 0, "the program did not end with 0 within 5 s");

@@ -33,12 +33,8 @@ const bool display_ready = [] {
     return true;
 }();
 
-std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Shares the file as the program expects, so a save it makes while we read is not refused.
+std::string read_text(const fs::path& file) { return e2e::read_file(file).value_or(std::string()); }
 
 void write_text(const fs::path& file, const std::string& text) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
@@ -99,19 +95,28 @@ std::string png_path(const char* name) { return std::string(OUT_DIR) + "/" + nam
 void click_at(HWND window, POINT client_point) {
     const RECT c = e2e::client_rect(window);
     send_input::mouse_to(c.left + client_point.x, c.top + client_point.y);
-    e2e::sleep_ms(50);
+    e2e::sleep_ms(50);  // pacing: the window sees the pointer arrive before the press
     send_input::mouse_button(MOUSEEVENTF_LEFTDOWN);
     send_input::mouse_button(MOUSEEVENTF_LEFTUP);
 }
 
-// Waits up to `ms` for the file's text to satisfy `ok`; the last text read.
-std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok, int ms) {
-    std::string text = read_text(file);
-    for (int waited = 0; !ok(text) && waited < ms; waited += 25) {
-        e2e::sleep_ms(25);
-        text = read_text(file);
-    }
-    return text;
+using e2e::wait_for_text;
+
+// An element's box from the twin's layout on the screen, for the running window.
+RECT screen_box(HWND window, const twin::Layout& layout, const std::string& name) {
+    const twin::Box& b = layout.boxes.at(name);
+    const RECT c = e2e::client_rect(window);
+    const float s = layout.scale;
+    return RECT{c.left + LONG(std::lround(b.x * s)), c.top + LONG(std::lround(b.y * s)),
+                c.left + LONG(std::lround((b.x + b.width) * s)), c.top + LONG(std::lround((b.y + b.height) * s))};
+}
+
+// Clicks the gear and waits for the settings page to rest where the content column was.
+void open_settings(HWND window, const twin::Layout& layout) {
+    const RECT content = screen_box(window, layout, "content");
+    const std::vector<std::uint32_t> before = e2e::screen_picture(content);
+    click_at(window, layout.centre("title.gear"));
+    REQUIRE_MESSAGE(e2e::wait_still(content, 10000, &before), "the settings page did not come to rest");
 }
 
 toolkit::PixelBuffer shot_of(HWND window, const char* name) {
@@ -167,10 +172,16 @@ struct Running {
         : child(e2e::start(exe, args)) {
         window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
         REQUIRE(window);
-        e2e::sleep_ms(800);  // styling and the height fit
+        // Styling and the height fit, then the first frames.
+        auto sized = [&] {
+            const RECT c = e2e::client_rect(window);
+            return c.right - c.left == layout.client.cx && c.bottom - c.top == layout.client.cy;
+        };
+        e2e::wait_until(sized, 10000);
         const RECT c = e2e::client_rect(window);
         REQUIRE(c.right - c.left == layout.client.cx);
         REQUIRE(c.bottom - c.top == layout.client.cy);
+        REQUIRE_MESSAGE(e2e::wait_still(c, 10000), "the window did not come to rest");
     }
 };
 
@@ -182,7 +193,8 @@ TEST_CASE("fresh portable run") {
     e2e::Child child = e2e::start(exe);
     HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
     REQUIRE(window);
-    e2e::sleep_ms(800);  // styling and the first frames
+    // Styling and the first frames.
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(window), 10000), "the window did not come to rest");
     const RECT r = e2e::window_rect(window);
     const toolkit::PixelBuffer shot =
         test::capture_screen(r.left, r.top, r.right - r.left, r.bottom - r.top, png_path("fresh.png"));
@@ -285,7 +297,7 @@ TEST_CASE("a second start") {
         write_text(exe.parent_path() / "settings.toml", "close_to_tray = true\n");
         e2e::Child a = e2e::start(exe, L"--tray");
         REQUIRE(e2e::wait_host(15000));
-        e2e::sleep_ms(500);
+        e2e::sleep_ms(500);  // no window may show within this
         CHECK_FALSE(e2e::find_window(L"Shadeloom", a.pid));
         e2e::Child b = e2e::start(exe);
         const auto code = e2e::wait_exit(b, 3000);
@@ -293,7 +305,7 @@ TEST_CASE("a second start") {
         CHECK(*code == 0);
         HWND window = e2e::wait_window(L"Shadeloom", a.pid, 3000);
         REQUIRE(window);
-        for (int i = 0; i < 50 && e2e::foreground_title() != L"Shadeloom"; ++i) e2e::sleep_ms(20);
+        e2e::wait_until([] { return e2e::foreground_title() == L"Shadeloom"; }, 5000);
         CHECK(e2e::foreground_title() == L"Shadeloom");
         // close_to_tray keeps it running: the child's end takes it down.
     }
@@ -306,21 +318,18 @@ TEST_CASE("a tab change is saved after the debounce") {
     e2e::Child child = e2e::start(exe);
     HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
     REQUIRE(window);
-    e2e::sleep_ms(800);
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::client_rect(window), 10000), "the window did not come to rest");
     const RECT c = e2e::client_rect(window);
     // The Library tab: the right third of the tab bar, 328 to 362 px from the top.
     send_input::mouse_to(c.left + (c.right - c.left) * 5 / 6, c.top + 345);
-    e2e::sleep_ms(50);
+    e2e::sleep_ms(50);  // pacing: the window sees the pointer arrive before the press
     send_input::mouse_button(MOUSEEVENTF_LEFTDOWN);
     send_input::mouse_button(MOUSEEVENTF_LEFTUP);
-    e2e::sleep_ms(300);
+    e2e::sleep_ms(300);  // within the 500 ms debounce nothing may be written
     CHECK_FALSE(fs::exists(settings));
-    bool saved = false;
-    for (int i = 0; i < 60 && !saved; ++i) {
-        e2e::sleep_ms(25);
-        saved = read_text(settings).find("tab = 2") != std::string::npos;
-    }
-    CHECK(saved);
+    const std::string saved =
+        wait_for_text(settings, [](const std::string& t) { return t.find("tab = 2") != std::string::npos; });
+    CHECK(saved.find("tab = 2") != std::string::npos);
     CHECK_FALSE(e2e::wait_exit(child, 0));
     close_and_expect_exit(child, window);
 }
@@ -371,7 +380,7 @@ TEST_CASE("the Windows services") {
         CHECK_FALSE(monitor_info_at(-5000, -5000, false));
         CHECK(monitor_info_at(-5000, -5000, true));
         send_input::mouse_to(300, 200);
-        e2e::sleep_ms(100);
+        CHECK(e2e::wait_pointer_at(300, 200));
         const auto cursor = cursor_position();
         REQUIRE(cursor);
         // The absolute input units round to within one pixel.
@@ -397,7 +406,7 @@ TEST_CASE("the pin on a fresh portable folder") {
     Running app(exe, layout);
     click_at(app.window, layout.centre("title.pin"));
     const std::string text =
-        wait_for_text(settings, [](const std::string& t) { return t.find("always_on_top = true") != std::string::npos; }, 1500);
+        wait_for_text(settings, [](const std::string& t) { return t.find("always_on_top = true") != std::string::npos; });
     CHECK(text.find("always_on_top = true") != std::string::npos);
     const std::string defaults = *settings_to_toml(default_settings());
     CHECK(lines_starting(text, "language = ") == std::vector<std::string>{"language = \"\""});
@@ -417,30 +426,20 @@ TEST_CASE("a Korean start") {
     REQUIRE(layout.has("title.gear"));
     Running app(exe, layout);
     CHECK(shot_of(app.window, "korean-main.png").width() > 0);
-    click_at(app.window, layout.centre("title.gear"));
-    e2e::sleep_ms(500);  // the page slides in
+    open_settings(app.window, layout);
     CHECK(shot_of(app.window, "korean-settings.png").width() > 0);
 
     // The tray icon's menu, as a right click on the icon opens it.
     send_input::mouse_to(900, 500);
-    e2e::sleep_ms(50);
+    REQUIRE(e2e::wait_pointer_at(900, 500));  // the menu opens at the pointer
     REQUIRE(e2e::post_to_host(WM_APP + 1, 1, WM_RBUTTONUP));
     HWND menu = nullptr;
-    for (int i = 0; i < 100 && !menu; ++i) {
-        e2e::sleep_ms(20);
-        menu = e2e::open_menu(app.child.pid);
-    }
-    REQUIRE(menu);
-    e2e::sleep_ms(200);
+    REQUIRE(e2e::wait_until([&] { return (menu = e2e::open_menu(app.child.pid)) != nullptr; }, 10000));
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(menu), 10000), "the menu did not come to rest");
     CHECK(shot_of(menu, "korean-tray-menu.png").width() > 0);
     send_input::key(VK_ESCAPE, false);
     send_input::key(VK_ESCAPE, true);
-    bool closed = false;
-    for (int i = 0; i < 50 && !closed; ++i) {
-        e2e::sleep_ms(20);
-        closed = !e2e::open_menu(app.child.pid);
-    }
-    CHECK(closed);
+    CHECK(e2e::wait_until([&] { return !e2e::open_menu(app.child.pid); }, 5000));
     close_and_expect_exit(app.child, app.window);
     CHECK(lines_starting(read_text(settings), "language = ") == std::vector<std::string>{"language = \"ko\""});
 }
@@ -461,8 +460,7 @@ TEST_CASE("starting with Windows, switched on the settings page") {
         REQUIRE(b.y + b.height <= view.y + view.height);
     }
     Running app(exe, layout);
-    click_at(app.window, layout.centre("title.gear"));
-    e2e::sleep_ms(500);
+    open_settings(app.window, layout);
     auto run_value = [] {
         wchar_t data[1024] = {};
         DWORD size = sizeof data;
@@ -470,7 +468,7 @@ TEST_CASE("starting with Windows, switched on the settings page") {
         return status == ERROR_SUCCESS ? std::optional<std::wstring>(data) : std::nullopt;
     };
     auto wait_run_value = [&](const std::optional<std::wstring>& expected) {
-        for (int i = 0; i < 60 && run_value() != expected; ++i) e2e::sleep_ms(25);
+        e2e::wait_until([&] { return run_value() == expected; }, 10000);
         return run_value();
     };
     const std::wstring quoted = L"\"" + exe.wstring() + L"\"";
@@ -504,30 +502,29 @@ TEST_CASE("reset through the settings page scrolled to its end") {
     REQUIRE(reset_top + reset.height <= view.y + view.height);
 
     Running app(exe, layout);
-    click_at(app.window, layout.centre("title.gear"));
-    e2e::sleep_ms(500);
+    open_settings(app.window, layout);
     const RECT c = e2e::client_rect(app.window);
     const POINT middle = layout.centre("settings.scroll");
     send_input::mouse_to(c.left + middle.x, c.top + middle.y);
-    e2e::sleep_ms(50);
-    // More notches than the page needs.
+    e2e::sleep_ms(50);  // pacing: the window sees the pointer arrive before the wheel
+    // More notches than the page needs; the page rests at its end before the click.
+    const RECT page = screen_box(app.window, layout, "settings.scroll");
+    const std::vector<std::uint32_t> top = e2e::screen_picture(page);
     const int notches = int(layout.settings_max_scroll() / 20) + 10;
     for (int i = 0; i < notches; ++i) {
         send_input::mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
-        e2e::sleep_ms(10);
+        e2e::sleep_ms(10);  // pacing between the notches
     }
-    e2e::sleep_ms(500);
+    REQUIRE_MESSAGE(e2e::wait_still(page, 10000, &top), "the settings page did not scroll to rest");
     click_at(app.window, layout.centre("data.reset", -layout.settings_max_scroll()));
-    e2e::sleep_ms(350);  // the toast fades in
+    CHECK_MESSAGE(e2e::wait_toast(app.window), "no toast after the reset");
     CHECK(shot_of(app.window, "reset-toast.png").width() > 0);
 
-    const std::string text = wait_for_text(
-        dir / "settings.toml",
-        [](const std::string& t) {
-            const auto s = parse_settings(t);
-            return s && !s->close_to_tray;
-        },
-        1500);
+    // Read until the reset's save is there: a read that finds no file parses as the defaults too.
+    const std::string text = wait_for_text(dir / "settings.toml", [](const std::string& t) {
+        const auto s = parse_settings(t);
+        return s && !s->close_to_tray && s->window.color == "#00AAFF";
+    });
     const std::optional<Settings> saved = parse_settings(text);
     REQUIRE(saved);
     Settings expected = default_settings();

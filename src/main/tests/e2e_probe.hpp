@@ -1,12 +1,16 @@
 #pragma once
 // Drives copies of shadeloom.exe from a Windows test: start one in a folder of its own, wait for
-// its windows and exit, and look at windows, files and the clipboard as a user would.
+// its windows and exit, and look at windows, the screen, files and the clipboard as a user would.
 
 #include <windows.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -150,6 +154,122 @@ inline HWND find_window(const std::wstring& title, DWORD pid = 0) {
 
 inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
+// Waits up to `ms` for `done`, dispatching this thread's messages meanwhile so the test's own
+// windows keep painting; false when the time is up.
+inline bool wait_until(const std::function<bool()>& done, int ms) {
+    for (const DWORD start = GetTickCount();;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        if (GetTickCount() - start > DWORD(ms)) return false;
+        sleep_ms(10);
+    }
+}
+
+// Waits up to `ms` for the pointer to be at screen pixel (x, y), give or take the one pixel the
+// absolute input units round to.
+inline bool wait_pointer_at(int x, int y, int ms = 5000) {
+    return wait_until(
+        [x, y] {
+            POINT at{};
+            return GetCursorPos(&at) && std::abs(at.x - x) <= 1 && std::abs(at.y - y) <= 1;
+        },
+        ms);
+}
+
+// The display's pixel at a screen point, 0xRRGGBB.
+inline std::uint32_t screen_pixel(int x, int y) {
+    const HDC dc = GetDC(nullptr);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(nullptr, dc);
+    return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+}
+
+// The display's pixels of a screen rectangle, row by row, 0xRRGGBB; empty when it cannot be read.
+inline std::vector<std::uint32_t> screen_picture(RECT r) {
+    const int w = r.right - r.left, h = r.bottom - r.top;
+    std::vector<std::uint32_t> out;
+    if (w <= 0 || h <= 0) return out;
+    const HDC screen = GetDC(nullptr);
+    const HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO bi{};
+    bi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    if (HBITMAP bitmap = CreateDIBSection(memory, &bi, DIB_RGB_COLORS, &bits, nullptr, 0)) {
+        const HGDIOBJ old = SelectObject(memory, bitmap);
+        if (BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY)) {
+            GdiFlush();
+            const auto* p = static_cast<const std::uint32_t*>(bits);
+            out.assign(p, p + std::size_t(w) * std::size_t(h));
+            for (std::uint32_t& px : out) px &= 0xFFFFFF;
+        }
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return out;
+}
+
+// Waits up to `ms` until the rectangle's picture has stayed the same for `still_ms` and, with
+// `before`, differs from it: what moved there (a page, a list, a window's first frames) is at
+// rest. False when the time is up.
+inline bool wait_still(RECT r, int ms, const std::vector<std::uint32_t>* before = nullptr, int still_ms = 200) {
+    std::vector<std::uint32_t> last = screen_picture(r);
+    DWORD since = GetTickCount();
+    return wait_until(
+        [&] {
+            std::vector<std::uint32_t> now = screen_picture(r);
+            if (now.empty() || now != last || (before && now == *before)) {
+                last = std::move(now);
+                since = GetTickCount();
+                return false;
+            }
+            return GetTickCount() - since >= DWORD(still_ms);
+        },
+        ms);
+}
+
+// A file's bytes, or nothing when it cannot be opened.
+inline std::optional<std::string> read_file(const fs::path& file) {
+    const HANDLE h = CreateFileW(file.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    std::string out;
+    char buffer[4096];
+    DWORD n = 0;
+    while (ReadFile(h, buffer, sizeof buffer, &n, nullptr) && n > 0) out.append(buffer, n);
+    CloseHandle(h);
+    return out;
+}
+
+// Waits up to `ms` for the text of a file the program writes to satisfy `ok`; the last text read.
+// It is read only after its size or write time changed: while anyone holds the file open, the
+// program's replacement of it fails and that save is lost.
+inline std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok,
+                                 int ms = 10000) {
+    std::string text;
+    std::optional<std::array<DWORD, 4>> read_at;
+    wait_until(
+        [&] {
+            WIN32_FILE_ATTRIBUTE_DATA a{};
+            if (!GetFileAttributesExW(file.c_str(), GetFileExInfoStandard, &a)) return false;
+            const std::array<DWORD, 4> stamp{a.ftLastWriteTime.dwLowDateTime, a.ftLastWriteTime.dwHighDateTime,
+                                             a.nFileSizeLow, a.nFileSizeHigh};
+            if (read_at == stamp) return false;
+            const std::optional<std::string> now = read_file(file);
+            if (!now) return false;
+            read_at = stamp;
+            text = *now;
+            return ok(text);
+        },
+        ms);
+    return text;
+}
+
 // Waits up to `ms` for the window to appear; null when it did not.
 inline HWND wait_window(const std::wstring& title, DWORD pid, int ms) {
     for (int waited = 0; waited <= ms; waited += 20) {
@@ -255,6 +375,30 @@ inline bool set_clipboard_text(const std::wstring& text) {
     }
     CloseClipboard();
     return ok;
+}
+
+// Waits up to `ms` for a window's toast to be in and at rest: the pill, centred, with its final
+// top 60 logical px above the client's bottom, in the light or the dark theme's colour 3 px lower
+// (where no text reaches), and the bottom of the window still.
+inline bool wait_toast(HWND window, int ms = 10000) {
+    const UINT dpi = GetDpiForWindow(window);
+    const double scale = dpi ? dpi / 96.0 : 1.0;
+    const RECT c = client_rect(window);
+    const POINT p{(c.left + c.right) / 2, c.bottom - LONG(57 * scale + 0.5)};
+    auto close_to = [](std::uint32_t a, std::uint32_t b) {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 6) return false;
+        return true;
+    };
+    const DWORD start = GetTickCount();
+    const bool in = wait_until(
+        [&] {
+            const std::uint32_t at = screen_pixel(p.x, p.y);
+            return close_to(at, 0x1B1C1F) || close_to(at, 0xECECEF);
+        },
+        ms);
+    const RECT bottom{c.left, c.bottom - LONG(80 * scale + 0.5), c.right, c.bottom};
+    return in && wait_still(bottom, std::max(0, ms - int(GetTickCount() - start)), nullptr, 150);
 }
 
 }  // namespace e2e

@@ -19,6 +19,7 @@
 #include "main/app.hpp"
 #include "main/core.hpp"
 #include "main/services_win32.hpp"
+#include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
 #include "toolkit/window/window.hpp"
@@ -50,7 +51,7 @@ struct Box {
 
 struct Layout {
     float scale = 1;
-    SIZE client{};  // physical
+    SIZE client{};  // physical, as the window starts
     std::map<std::string, Box> boxes;
     float settings_content_height = 0, settings_viewport_height = 0;
 
@@ -102,16 +103,22 @@ inline Layout layout_for(const fs::path& data, bool run_value = false,
         auto started = shadeloom::app_start(s, platform, {});
         if (auto* app = std::get_if<shadeloom::App>(&started)) {
             toolkit::Window& tw = ui::toolkit_window(*app->window);
-            // Styling and the height fit run from the loop, as in the program.
-            pump_for(800);
-            if (prepare) {
-                prepare(*app->window);
-                pump_for(500);
-            }
-            out.scale = tw.scale_factor();
+            // Styling and the height fit run from the loop, as in the program; the page slides.
+            const auto& desktop = *app->state->desktop;
+            auto settled = [&] {
+                return desktop.main_hwnd.has_value() && !desktop.height_timer.running() && test::at_rest(tw);
+            };
+            REQUIRE_MESSAGE(pump_for(10000, settled), "the twin window did not come to rest");
+            // The size it starts at, before `prepare` changes what the height fits.
             RECT rc{};
             GetClientRect(static_cast<HWND>(tw.native_handle()), &rc);
             out.client = {rc.right - rc.left, rc.bottom - rc.top};
+            if (prepare) {
+                prepare(*app->window);
+                tw.update();  // takes in what the change damaged, as the loop does after a dispatch
+                REQUIRE_MESSAGE(pump_for(10000, settled), "the twin window did not come to rest");
+            }
+            out.scale = tw.scale_factor();
             tw.walk([&](toolkit::Element& e) {
                 if (!e.test_name.empty() && !out.boxes.contains(e.test_name)) {
                     const toolkit::Point p = e.window_position();

@@ -22,7 +22,7 @@ TEST_CASE("a pick at 150 %") {
     const PixRect bubble = picker_detail::hint_rect();
     CHECK(bubble.top == 27);
     CHECK(std::abs(bubble.left + bubble.right - 1920) <= 1);
-    pump_for(100);
+    CHECK_MESSAGE(h.wait_lens(700, 700), "the lens does not show the cursor's pixel");
     const Screenshot s = screenshot(h, "screen-dpi150");
     // The centre cell (factor 10) holds the cursor's pixel: c0 = 18 + 132.
     CHECK(s.at(mag.left + 150 - 1, mag.top + 150 - 1) == screen_pattern(700, 700));

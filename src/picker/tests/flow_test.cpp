@@ -56,19 +56,20 @@ TEST_CASE("a pick from start to result step") {
         CHECK(pick_in_progress());
         CHECK_FALSE(is_picking());
         REQUIRE(h.timers.size() == 1);
-        // Let the pattern repaint where the main window was.
-        pump_for(c.hide_window && c.visible ? 60 : 0);
+        // The main window is in the picture only when it stayed visible: the screen shows that
+        // before the capture.
+        const bool main_shown = c.visible && !c.hide_window;
+        REQUIRE(h.wait_screen(CURSOR.x, CURSOR.y, main_shown ? Harness::MAIN_COLOR : pattern_color(CURSOR.x, CURSOR.y)));
         h.log.clear();
         h.fire_timer();
         REQUIRE(is_picking());
-        CHECK((IsWindowVisible(h.main) != 0) == (c.visible && !c.hide_window));
+        CHECK((IsWindowVisible(h.main) != 0) == main_shown);
         send_key(c.picked ? VK_RETURN : VK_ESCAPE);
         CHECK_FALSE(is_picking());
         CHECK(h.log.empty());  // nothing before the event-loop turn
         h.run_posts();
 
-        // The main window is in the picture only when it stayed visible.
-        const std::string colour = c.visible && !c.hide_window ? over_main : over_pattern;
+        const std::string colour = main_shown ? over_main : over_pattern;
         std::string want = c.result_log;
         for (std::size_t at; (at = want.find("{c}")) != std::string::npos;) want.replace(at, 3, colour);
         CHECK(h.joined_log() == want);
@@ -232,7 +233,8 @@ TEST_CASE("an empty hint gives no bubble; a failed bubble or magnifier surface g
         REQUIRE(is_picking());
         CHECK((picker_detail::hint_rect() != PixRect{0, 0, 0, 0}) == c.bubble);
         CHECK((picker_detail::magnifier_rect() != PixRect{0, 0, 0, 0}) == c.magnifier);
-        pump_for(20);
+        // The overlay paints without the surfaces that failed.
+        CHECK(pump_until([] { return !GetUpdateRect(picker_detail::overlay_window(), nullptr, FALSE); }));
         h.log.clear();
         send_key(VK_RETURN);
         picker_detail::faults() = {};

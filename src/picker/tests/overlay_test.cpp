@@ -32,22 +32,25 @@ std::vector<INPUT> with(WORD modifier, WORD vk) {
     return {key(modifier), key(vk), key(vk, true), key(modifier, true)};
 }
 
+POINT cursor_in_capture(const Harness& h) {
+    POINT p{};
+    GetCursorPos(&p);
+    return POINT{p.x - h.origin_x, p.y - h.origin_y};
+}
+
 // Opens a pick with the cursor at a capture point and waits for the overlay to
 // have the focus.
 void open_at(Harness& h, std::int32_t x, std::int32_t y) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
-    pump_for(10);
+    REQUIRE(pump_until([&] {
+        const POINT p = cursor_in_capture(h);
+        return p.x == x && p.y == y;
+    }));
     start_pick(h.host);
     REQUIRE(h.fire_timer());
     REQUIRE(is_picking());
     REQUIRE(pump_until([] { return GetFocus() == picker_detail::overlay_window(); }));
     h.log.clear();
-}
-
-POINT cursor_in_capture(const Harness& h) {
-    POINT p{};
-    GetCursorPos(&p);
-    return POINT{p.x - h.origin_x, p.y - h.origin_y};
 }
 
 PixRect expected_magnifier(const Harness& h, POINT c) {
@@ -100,10 +103,12 @@ TEST_CASE("keys and mouse on the overlay") {
         const std::uint32_t zoom = picker_detail::zoom_index();
         send(c.input);
         if (c.outcome == OPEN) {
+            // A swallowed input changes nothing: then the wait is the window in which nothing may happen.
+            const bool changes = c.dx != 0 || c.dy != 0 || c.dzoom != 0;
             pump_until([&] {
                 const POINT p = cursor_in_capture(h);
                 return p.x != before.x || p.y != before.y || picker_detail::zoom_index() != zoom || !is_picking();
-            }, 300);
+            }, changes ? 5000 : 300);
             REQUIRE(is_picking());
             const POINT after = cursor_in_capture(h);
             CHECK(after.x - before.x == c.dx);
@@ -129,9 +134,10 @@ TEST_CASE("a left click samples at the release point") {
     h.settings.picker.hide_window = false;
     open_at(h, 900, 500);
     send({mouse(MOUSEEVENTF_LEFTDOWN)});
-    pump_for(50);
+    REQUIRE(pump_until([] { return GetCapture() == picker_detail::overlay_window(); }));
     SetCursorPos(905 + h.origin_x, 503 + h.origin_y);
-    pump_for(50);
+    // The overlay has taken the move once its magnifier follows.
+    REQUIRE(pump_until([&] { return picker_detail::magnifier_rect() == expected_magnifier(h, POINT{905, 503}); }));
     REQUIRE(is_picking());
     send({mouse(MOUSEEVENTF_LEFTUP)});
     REQUIRE(pump_until([] { return !is_picking(); }));
@@ -174,15 +180,16 @@ TEST_CASE("the state is gone before the window is destroyed") {
     h.settings.picker.hide_window = false;
     open_at(h, 900, 500);
     g_watched = picker_detail::overlay_window();
-    send({mouse(MOUSEEVENTF_LEFTDOWN)});  // the overlay now holds the mouse capture
-    pump_for(50);
+    send({mouse(MOUSEEVENTF_LEFTDOWN)});
+    REQUIRE_MESSAGE(pump_until([] { return GetCapture() == picker_detail::overlay_window(); }),
+                    "the overlay does not hold the mouse capture");
     const HHOOK hook = SetWindowsHookExW(WH_CALLWNDPROC, watch, nullptr, GetCurrentThreadId());
     g_seen.clear();
     send(tap(VK_ESCAPE));
     CHECK(pump_until([] { return !is_picking(); }));
     UnhookWindowsHookEx(hook);
     send({mouse(MOUSEEVENTF_LEFTUP)});
-    pump_for(30);
+    pump_for(30);  // the release is taken here, not by the next test's overlay
     REQUIRE_FALSE(g_seen.empty());
     bool destroyed = false;
     for (const auto& [message, picking] : g_seen) {

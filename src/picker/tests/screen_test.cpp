@@ -29,10 +29,11 @@ std::size_t pattern_mismatches(const Screenshot& s, PixRect magnifier, PixRect b
 void open_pick_at(Harness& h, std::int32_t x, std::int32_t y) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
     start_pick(h.host);
-    pump_for(80);  // the pattern repaints where the hidden main window was
+    // The capture follows: the pattern must show at the cursor and where a hidden main window was.
+    REQUIRE(h.wait_uncovered(x, y));
     REQUIRE(h.fire_timer());
     REQUIRE(is_picking());
-    pump_for(150);
+    REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
 }
 
 Rgb confirm(Harness& h) {
@@ -68,7 +69,7 @@ TEST_CASE("the frozen picture, the magnifier and the bubble on the screen") {
         h.show_main();
         open_pick_at(h, c.x, c.y);
         for (int i = 0; i < c.plus_presses; ++i) SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_ADD, 0);
-        pump_for(100);
+        CHECK_MESSAGE(h.wait_lens(c.x, c.y, 1, c.cell), "the lens does not show the zoomed cells");
         const PixRect mag = picker_detail::magnifier_rect();
         const PixRect bubble = picker_detail::hint_rect();
         const Screenshot s = screenshot(h, c.name);

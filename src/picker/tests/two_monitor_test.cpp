@@ -17,10 +17,11 @@ Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixRect* magnifier = nul
             const char* shot = nullptr) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
     start_pick(h.host);
-    pump_for(80);  // the pattern repaints where a hidden main window was
+    // The capture follows: the pattern must show at the cursor and where a hidden main window was.
+    REQUIRE(h.wait_uncovered(x, y));
     REQUIRE(h.fire_timer());
     REQUIRE(is_picking());
-    pump_for(150);
+    REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
     if (magnifier) *magnifier = picker_detail::magnifier_rect();
     if (bubble) *bubble = picker_detail::hint_rect();
     if (shot) {

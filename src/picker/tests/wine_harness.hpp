@@ -103,7 +103,7 @@ public:
         deliver_pick_result();
         if (main) DestroyWindow(main);
         if (pattern) DestroyWindow(pattern);
-        pump_for(20);
+        pump_for(20);  // what the destroyed windows still get is taken here, not by the next harness
     }
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -177,17 +177,49 @@ public:
     // The main window: a small solid window over the pattern, in front.
     static constexpr std::uint32_t MAIN_COLOR = 0x3C8C5A;
     static constexpr RECT MAIN_RECT{400, 300, 800, 600};
+    static constexpr POINT MAIN_CENTRE{600, 450};
 
     void show_main() {
         ShowWindow(main, SW_SHOW);
         SetForegroundWindow(main);
         window_visible = true;
-        pump_for(30);
+        REQUIRE_MESSAGE(wait_screen(MAIN_CENTRE.x, MAIN_CENTRE.y, MAIN_COLOR), "the main window is not on the screen");
     }
     void hide_main_to_tray() {
         ShowWindow(main, SW_HIDE);
         window_visible = false;
-        pump_for(30);
+        REQUIRE_MESSAGE(wait_uncovered(MAIN_CENTRE.x, MAIN_CENTRE.y), "the pattern does not show where the main window was");
+    }
+
+    // The X display's pixel at a capture point.
+    std::uint32_t screen_at(std::int32_t x, std::int32_t y) const {
+        const HDC dc = GetDC(nullptr);
+        const COLORREF c = GetPixel(dc, x + origin_x, y + origin_y);
+        ReleaseDC(nullptr, dc);
+        return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
+    }
+    // Runs messages until the display shows `rgb` at a capture point; false when the time is up.
+    bool wait_screen(std::int32_t x, std::int32_t y, std::uint32_t rgb, int timeout_ms = 5000) const {
+        return pump_until([&] { return screen_at(x, y) == rgb; }, timeout_ms);
+    }
+    // Runs messages until the display shows what a capture must: the pattern at (x, y), and where
+    // the main window was once it is hidden.
+    bool wait_uncovered(std::int32_t x, std::int32_t y) const {
+        const bool main_gone = !IsWindowVisible(main);
+        return wait_screen(x, y, screen_pattern(x, y)) &&
+               (!main_gone || wait_screen(MAIN_CENTRE.x, MAIN_CENTRE.y, screen_pattern(MAIN_CENTRE.x, MAIN_CENTRE.y)));
+    }
+    // Runs messages until the open pick's lens shows the pixel at (x, y) in its centre cell,
+    // `cells` cells to the right of the centre showing its right neighbours.
+    bool wait_lens(std::int32_t x, std::int32_t y, std::int32_t cells = 0, std::int32_t cell = 10) const {
+        return pump_until([&] {
+            const PixRect mag = picker_detail::magnifier_rect();
+            const MagnifierLayout m = magnifier_layout(picker_detail::magnifier_scale());
+            const std::int32_t c0 = m.P + m.L / 2;
+            for (std::int32_t i = 0; i <= cells; ++i)
+                if (screen_at(mag.left + c0 - 1 + i * cell, mag.top + c0 - 1) != screen_pattern(x + i, y)) return false;
+            return true;
+        }, 5000);
     }
 
 private:
@@ -250,6 +282,7 @@ private:
         SetWindowLongPtrW(pattern, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
         ShowWindow(pattern, SW_SHOWNOACTIVATE);
         UpdateWindow(pattern);
+        REQUIRE_MESSAGE(wait_screen(5, 5, screen_pattern(5, 5)), "the pattern is not on the screen");
         main = CreateWindowExW(0, L"Shadeloom.Test.Main", L"main", WS_POPUP, MAIN_RECT.left + origin_x,
                                MAIN_RECT.top + origin_y, MAIN_RECT.right - MAIN_RECT.left,
                                MAIN_RECT.bottom - MAIN_RECT.top, nullptr, nullptr, inst, nullptr);

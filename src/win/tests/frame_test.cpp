@@ -14,6 +14,7 @@
 
 #include "host/host.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/backends/win32/window.hpp"
@@ -81,12 +82,12 @@ struct Scene {
             desktop->window_visible = true;
         }
         if (!style) {
-            pump_for(loop(), 300ms);
+            if (show) REQUIRE(pump_until(loop(), [this] { return test::at_rest(window); }));
             return;
         }
         schedule_window_styling(desktop, 0);
         REQUIRE(pump_until(loop(), [this] { return desktop->main_hwnd.has_value(); }));
-        pump_for(loop(), 50ms);
+        if (show) REQUIRE(pump_until(loop(), [this] { return test::at_rest(window); }));
     }
     toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
     HWND hwnd() const { return static_cast<HWND>(window.native_handle()); }
@@ -119,26 +120,45 @@ void set_light_theme_value(std::optional<DWORD> value) {
 using send_input::mouse_button;
 using send_input::mouse_to;
 
-// Drags from `from` by (dx, dy) from another thread: the UI thread sits in the move loop.
+// Waits on another thread up to 10 s for `done`.
+bool wait_for(const std::function<bool()>& done) {
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
+        if (done()) return true;
+    return done();
+}
+
+// Drags from `from` by (dx, dy) from another thread: the UI thread sits in the move loop, which
+// has ended when this returns.
 void drag(Scene& s, POINT from, int dx, int dy) {
-    std::atomic<bool> done = false;
+    std::atomic<bool> done = false, started = false, ended = false;
+    const DWORD ui_thread = GetWindowThreadProcessId(s.hwnd(), nullptr);
+    auto in_move_loop = [ui_thread] {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(ui_thread, &info) && (info.flags & GUI_INMOVESIZE) != 0;
+    };
     std::thread mover([&] {
         mouse_to(from.x, from.y);
-        Sleep(80);
+        wait_for([&] {
+            POINT at{};
+            return GetCursorPos(&at) && std::abs(at.x - from.x) <= 1 && std::abs(at.y - from.y) <= 1;
+        });
+        Sleep(80);  // pacing: the window sees the pointer arrive before the press
         mouse_button(MOUSEEVENTF_LEFTDOWN);
-        Sleep(80);
+        started = wait_for(in_move_loop);
         for (int i = 1; i <= 10; ++i) {
             mouse_to(from.x + dx * i / 10, from.y + dy * i / 10);
-            Sleep(20);
+            Sleep(20);  // pacing: the loop takes each step
         }
-        Sleep(80);
+        Sleep(80);  // pacing: the last step is taken before the release
         mouse_button(MOUSEEVENTF_LEFTUP);
-        Sleep(80);
+        ended = wait_for([&] { return !in_move_loop(); });
         done = true;
     });
-    pump_until(s.loop(), [&] { return done.load(); }, 5000ms);
+    pump_until(s.loop(), [&] { return done.load(); }, 30000ms);
     mover.join();
-    pump_for(s.loop(), 100ms);
+    CHECK_MESSAGE(started, "the press did not start the move or size loop");
+    CHECK_MESSAGE(ended, "the move or size loop did not end");
 }
 
 }  // namespace
@@ -187,7 +207,7 @@ TEST_CASE("styled window: hit test, style bits, icons, no maximise") {
     CHECK(client.bottom == r.bottom - r.top);
 
     CHECK(SendMessageW(s.hwnd(), WM_NCLBUTTONDBLCLK, HTCAPTION, MAKELPARAM(r.left + 60, r.top + 10)) == 0);
-    pump_for(s.loop(), 50ms);
+    pump_for(s.loop(), 50ms);  // nothing may maximise it within this
     CHECK_FALSE(IsZoomed(s.hwnd()));
 
     const auto small = reinterpret_cast<HICON>(SendMessageW(s.hwnd(), WM_GETICON, ICON_SMALL, 0));
@@ -230,7 +250,7 @@ TEST_CASE("a foreign icon is not destroyed") {
 TEST_CASE("dragging the caption moves the window; the right border resizes within the limits") {
     Scene s;
     SetForegroundWindow(s.hwnd());
-    pump_for(s.loop(), 100ms);
+    REQUIRE(pump_until(s.loop(), [&] { return GetForegroundWindow() == s.hwnd(); }));
     const RECT before = s.rect();
     drag(s, {before.left + 80, before.top + 20}, 120, 70);
     const RECT moved = s.rect();
@@ -260,7 +280,7 @@ TEST_CASE("styling goes on when every DWM call fails") {
         Scene s;
         s.preferred = 500;
         schedule_window_styling(s.desktop, 0);
-        pump_for(s.loop(), 50ms);
+        CHECK(pump_until(s.loop(), [&] { return s.rect().bottom - s.rect().top == 500; }));
         CHECK(failed >= 6);  // extension, corners and the four colours
         CHECK(s.hit(s.rect().left + 60, s.rect().top + 10) == HTCAPTION);
         CHECK(s.rect().bottom - s.rect().top == 500);
@@ -285,17 +305,7 @@ TEST_CASE("the styled window is drawn edge to edge") {
     REQUIRE(backdrop);
     SetWindowPos(s.hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     SetForegroundWindow(s.hwnd());
-    pump_for(s.loop(), 300ms);
-    const toolkit::PixelBuffer shot =
-        test::capture_screen(r.left - 20, r.top - 20, w + 40, h + 40, "frame_test_window.png");
-    DestroyWindow(backdrop);
-    DeleteObject(wc.hbrBackground);
-    REQUIRE(shot.width() == w + 40);
     const std::uint32_t magenta = 0xFFFF00FF;
-    // Whatever the scene paints fills the window to its outermost pixels.
-    const std::uint32_t content = shot.row(20 + h / 2)[20 + w - 10];
-    CHECK(content == 0xFF2050D0);
-    CHECK(shot.row(20 + 70)[20 + 30] == 0xFFF0C020);  // the card
     struct Probe {
         const char* name;
         int x, y;
@@ -307,6 +317,21 @@ TEST_CASE("the styled window is drawn edge to edge") {
         {"above", w / 2, -1, false},       {"left of", -1, h / 2, false},     {"right of", w, h / 2, false},
         {"below", w / 2, h, false},
     };
+    // Whatever the scene paints fills the window to its outermost pixels.
+    auto drawn = [&](const toolkit::PixelBuffer& shot) {
+        const std::uint32_t content = shot.row(20 + h / 2)[20 + w - 10];
+        bool all = content == 0xFF2050D0 && shot.row(20 + 70)[20 + 30] == 0xFFF0C020;
+        for (const Probe& p : probes) all = all && shot.row(p.y + 20)[p.x + 20] == (p.inside ? content : magenta);
+        return all;
+    };
+    const toolkit::PixelBuffer shot =
+        test::capture_when(s.loop(), r.left - 20, r.top - 20, w + 40, h + 40, drawn, "frame_test_window.png");
+    DestroyWindow(backdrop);
+    DeleteObject(wc.hbrBackground);
+    REQUIRE(shot.width() == w + 40);
+    const std::uint32_t content = shot.row(20 + h / 2)[20 + w - 10];
+    CHECK(content == 0xFF2050D0);
+    CHECK(shot.row(20 + 70)[20 + 30] == 0xFFF0C020);  // the card
     for (const Probe& p : probes) {
         INFO(std::string(p.name));
         CHECK(shot.row(p.y + 20)[p.x + 20] == (p.inside ? content : magenta));
@@ -357,7 +382,7 @@ TEST_CASE("fitting against the real work area") {
         s.window.set_position({LEFT, work.bottom - 150});
         s.preferred = 100000;
         fit_window_height(s.desktop, false);
-        pump_for(s.loop(), 100ms);
+        CHECK(pump_until(s.loop(), [&] { return s.rect().bottom - s.rect().top == work.height(); }));
         const RECT r = s.rect();
         CHECK(r.top == work.top);
         CHECK(r.bottom - r.top == work.height());
@@ -366,7 +391,7 @@ TEST_CASE("fitting against the real work area") {
         s.window.set_position({LEFT, work.bottom - 150});
         s.preferred = 500;
         fit_window_height(s.desktop, false);
-        pump_for(s.loop(), 100ms);
+        CHECK(pump_until(s.loop(), [&] { return s.rect().bottom == work.bottom; }));
         const RECT r = s.rect();
         CHECK(r.bottom == work.bottom);
         CHECK(r.bottom - r.top == int(500 * scale + 0.5));
@@ -375,8 +400,8 @@ TEST_CASE("fitting against the real work area") {
         s.preferred = 620;
         fit_window_height(s.desktop, true);
         CHECK(s.desktop->height_timer.running());
-        CHECK(pump_until(s.loop(), [&] { return !s.desktop->height_timer.running(); }, 2000ms));
-        pump_for(s.loop(), 50ms);
+        CHECK(pump_until(s.loop(), [&] { return !s.desktop->height_timer.running(); }, 5000ms));
+        CHECK(pump_until(s.loop(), [&] { return s.rect().bottom - s.rect().top == int(620 * scale + 0.5); }));
         CHECK(s.rect().bottom - s.rect().top == int(620 * scale + 0.5));
     }
     SUBCASE("a hidden window is sized at once") {
@@ -385,7 +410,7 @@ TEST_CASE("fitting against the real work area") {
         s.preferred = 530;
         fit_window_height(s.desktop, true);
         CHECK_FALSE(s.desktop->height_timer.running());
-        pump_for(s.loop(), 50ms);
+        CHECK(pump_until(s.loop(), [&] { return s.rect().bottom - s.rect().top == int(530 * scale + 0.5); }));
         CHECK(s.rect().bottom - s.rect().top == int(530 * scale + 0.5));
     }
 }
@@ -393,12 +418,14 @@ TEST_CASE("fitting against the real work area") {
 TEST_CASE("show_main_window restores, raises and restyles") {
     Scene s;
     ShowWindow(s.hwnd(), SW_MINIMIZE);
-    pump_for(s.loop(), 100ms);
-    REQUIRE(IsIconic(s.hwnd()));
+    REQUIRE(pump_until(s.loop(), [&] { return IsIconic(s.hwnd()) != FALSE; }));
     const std::size_t themes = s.dark_flags.size();
     s.preferred = 450;
     show_main_window(s.desktop);
-    pump_for(s.loop(), 200ms);
+    CHECK(pump_until(s.loop(), [&] {
+        return !IsIconic(s.hwnd()) && s.dark_flags.size() == themes + 1 &&
+               s.rect().bottom - s.rect().top == int(450 * s.window.scale_factor() + 0.5);
+    }));
     CHECK_FALSE(IsIconic(s.hwnd()));
     CHECK(IsWindowVisible(s.hwnd()));
     CHECK(s.desktop->window_visible);
@@ -407,11 +434,11 @@ TEST_CASE("show_main_window restores, raises and restyles") {
 
     WindowState state;
     ShowWindow(s.hwnd(), SW_MINIMIZE);
-    pump_for(s.loop(), 100ms);
+    REQUIRE(pump_until(s.loop(), [&] { return IsIconic(s.hwnd()) != FALSE; }));
     remember_window_geometry(*s.desktop, state);
     CHECK_FALSE(state.w);
     bring_to_front(s.hwnd());
-    pump_for(s.loop(), 100ms);
+    CHECK(pump_until(s.loop(), [&] { return !IsIconic(s.hwnd()); }));
     CHECK_FALSE(IsIconic(s.hwnd()));
     remember_window_geometry(*s.desktop, state);
     CHECK(state.x == s.rect().left);

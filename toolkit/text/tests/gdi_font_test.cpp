@@ -262,13 +262,15 @@ TEST_CASE("a screenshot of the system's text window beside ours") {
     GetWindowRect(hwnd, &r);
     // The X server maps the window a moment later; wait for its white background to show.
     PixelBuffer shot;
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    bool shown = false;
+    for (const DWORD start = GetTickCount(); !shown && GetTickCount() - start < 10000;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
         shot = capture(r);
-        if (shot.pixel(1, 1) == Color::white() && shot.pixel(width + 1, 1) == Color::white()) break;
-        Sleep(50);
+        shown = shot.pixel(1, 1) == Color::white() && shot.pixel(width + 1, 1) == Color::white();
+        if (!shown) Sleep(50);  // the poll's interval
     }
+    CHECK_MESSAGE(shown, "the text window did not show within 10 s");
     CHECK(shot.write_png("gdi-vs-ours-screen.png"));
     DestroyWindow(hwnd);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);

@@ -87,12 +87,16 @@ struct Scene {
         }
         window.set_position({LEFT, TOP});
         window.show();
-        SetForegroundWindow(static_cast<HWND>(window.native_handle()));
-        pump_for(loop(), 100ms);
+        const HWND hwnd = static_cast<HWND>(window.native_handle());
+        SetForegroundWindow(hwnd);
+        REQUIRE_MESSAGE(settle([&] { return GetForegroundWindow() == hwnd && at_rest(window); }),
+                        "the window did not come to the front painted");
     }
     ~Scene() { Style::current().color_scheme = ColorScheme::system; }
     Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 5000ms); }
+    // Pacing: the window sees the pointer arrive before the press, and the click before what
+    // the caller sends next.
     void click_at(Point p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
         mouse_to(p.x, p.y);
         pump_for(loop(), 20ms);
@@ -114,11 +118,12 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     ComboPopup& list = *s.combo.popup();
     Flickable& view = list.list().viewport();
     mouse_to(list.x() + 40, list.y() + 100);
-    pump_for(s.loop(), 20ms);
+    pump_for(s.loop(), 20ms);  // pacing: the pointer arrives before the wheel
     for (int i = 0; i < 30 && view.scroll_y() + view.height() < 29 * 32 + 40; ++i) {
         mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
-        pump_for(s.loop(), 20ms);
+        pump_for(s.loop(), 20ms);  // pacing: one notch at a time, until the row is in view
     }
+    REQUIRE(s.settle([&] { return at_rest(s.window); }));
     auto rows = touch_areas(list);
     REQUIRE(rows.size() == 49);
     s.click_at(center_of(*rows[29]));
@@ -159,7 +164,7 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     // Scroll the view with the wheel, then drag its thumb.
     Flickable& content = s.scroll.viewport();
     mouse_to(100, 180);
-    pump_for(s.loop(), 20ms);
+    pump_for(s.loop(), 20ms);  // pacing: the pointer arrives before the wheel
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
     CHECK(s.settle([&] { return content.scroll_y() > 0; }));
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(WHEEL_DELTA * 4));
@@ -167,7 +172,8 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     ScrollBar& bar = s.scroll.vertical_bar();
     const float bx = 20 + 200 - 4, by = 120 + bar.thumb_position() + 10;
     mouse_to(bx, by);
-    pump_for(s.loop(), 20ms);
+    // The bar takes the pointer only where it is drawn, wider once hovered.
+    REQUIRE(s.settle([&] { return bar.hovered() && at_rest(s.window); }));
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     CHECK(s.settle([&] { return bar.dragging(); }));
     const float range = (150 - 4) - bar.thumb_length();
@@ -179,15 +185,22 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
 
     // What the screen shows: the combo's resting fill and the list rows scrolled half-way.
     mouse_to(400, 330);
-    pump_for(s.loop(), 200ms);
-    const PixelBuffer shown = capture_screen(LEFT, TOP, 480, 360, "widgets-wine.png");
-    REQUIRE(shown.width() == 480);
+    REQUIRE(s.settle([&] { return !bar.hovered() && at_rest(s.window); }));
     const Palette& p = Style::light_palette();
     auto close_to = [](Color a, Color b) {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
     };
+    const int row = int((content.scroll_y() + 15) / 30);
+    const Color row_colour = Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD);
+    const PixelBuffer shown = capture_when(
+        s.loop(), LEFT, TOP, 480, 360,
+        [&](const PixelBuffer& shot) {
+            return close_to(shot.pixel(24, 36), p.control) && close_to(shot.pixel(300, 300), Color::white()) &&
+                   close_to(shot.pixel(60, 120 + 15), row_colour);
+        },
+        "widgets-wine.png");
+    REQUIRE(shown.width() == 480);
     CHECK(close_to(shown.pixel(24, 36), p.control));
     CHECK(close_to(shown.pixel(300, 300), Color::white()));
-    const int row = int((content.scroll_y() + 15) / 30);
-    CHECK(close_to(shown.pixel(60, 120 + 15), Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD)));
+    CHECK(close_to(shown.pixel(60, 120 + 15), row_colour));
 }

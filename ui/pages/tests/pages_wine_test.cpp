@@ -49,12 +49,12 @@ std::string shot(const std::string& name) {
 struct Screen {
     toolkit::Win32Platform platform;
     void pump_for(std::chrono::milliseconds d) { test::pump_for(platform.win32_event_loop(), d); }
-    bool settle(const std::function<bool()>& done) { return test::pump_until(platform.win32_event_loop(), done, 2000ms); }
+    bool settle(const std::function<bool()>& done) { return test::pump_until(platform.win32_event_loop(), done, 5000ms); }
     // Window points are logical px; the tests run at 96 DPI.
     static void mouse_at(toolkit::Point p) { mouse_to(LEFT + int(p.x), TOP + int(p.y)); }
     void click_at(toolkit::Point p, bool right = false) {
         mouse_at(p);
-        pump_for(30ms);
+        pump_for(30ms);  // pacing: the pointer arrives before the press
         mouse_button(right ? MOUSEEVENTF_RIGHTDOWN : MOUSEEVENTF_LEFTDOWN);
         mouse_button(right ? MOUSEEVENTF_RIGHTUP : MOUSEEVENTF_LEFTUP);
     }
@@ -63,12 +63,14 @@ struct Screen {
         return px.width() == 1 ? px.pixel(0, 0) : toolkit::Color{};
     }
     void bring_up(toolkit::Window& w) {
-        SetForegroundWindow(static_cast<HWND>(w.native_handle()));
-        pump_for(150ms);
+        const HWND hwnd = static_cast<HWND>(w.native_handle());
+        SetForegroundWindow(hwnd);
+        REQUIRE_MESSAGE(settle([&] { return GetForegroundWindow() == hwnd && test::at_rest(w); }),
+                        "the window did not come to the front at rest");
     }
     void park_mouse() {
         mouse_to(LEFT + 800, TOP + 700);
-        pump_for(50ms);
+        pump_for(50ms);  // pacing: the window sees the pointer leave before it closes
     }
 };
 
@@ -91,6 +93,7 @@ struct Native : Screen {
         const toolkit::Rect r = rect(name);
         return {r.x + r.width / 2, r.y + r.height / 2};
     }
+    bool at_rest() { return test::at_rest(pm.page_window()); }
     void capture(const std::string& name) {
         const toolkit::Element& root = pm.page_window().root();
         const toolkit::Size s{root.width(), root.height()};
@@ -116,7 +119,7 @@ TEST_CASE("values page under Wine: hover and press fills, the copied mark and th
         const toolkit::Rect r1 = n.rect("values.row.1");
         const toolkit::Point blank1{r1.x + 6, r1.y + 20};
         n.mouse_at(n.centre("values.row.1"));
-        n.pump_for(200ms);
+        CHECK(n.settle([&] { return row.touch_area().has_hover() && n.at_rest(); }));
         CHECK(n.settle([&] { return close_to(n.pixel(blank1), dark ? 0x212225 : 0xF7F7F7); }));
         CHECK(row.icon().path() == icons.icon_copy());
         CHECK(row.icon_layer().opacity() == 1);
@@ -131,7 +134,7 @@ TEST_CASE("values page under Wine: hover and press fills, the copied mark and th
         CHECK(oklch.icon().path() == icons.icon_check());
         CHECK(oklch.icon().icon_color() == t.success());
         n.capture("values_wine_copied_" + theme);
-        n.pump_for(1500ms);
+        CHECK(n.settle([&] { return !oklch.copied() && n.at_rest(); }));
         CHECK_FALSE(oklch.copied());
         CHECK(oklch.icon().path() == icons.icon_copy());
         CHECK(oklch.icon_layer().opacity() == 1);  // the pointer stays
@@ -139,9 +142,9 @@ TEST_CASE("values page under Wine: hover and press fills, the copied mark and th
         // A press held on a row: the overlay composite.
         const toolkit::Rect r2 = n.rect("values.row.2");
         n.mouse_at({r2.x + 100, r2.y + 20});
-        n.pump_for(50ms);
+        n.pump_for(50ms);  // pacing: the pointer arrives before the press
         mouse_button(MOUSEEVENTF_LEFTDOWN);
-        n.pump_for(100ms);
+        REQUIRE(n.settle([&] { return test::holds_mouse(n.pm.page_window()); }));
         CHECK(n.settle([&] { return close_to(n.pixel({r2.x + 6, r2.y + 20}), dark ? 0x28292C : 0xF0F0F0); }));
         n.capture("values_wine_pressed_" + theme);
         mouse_button(MOUSEEVENTF_LEFTUP);
@@ -160,7 +163,7 @@ TEST_CASE("harmony page under Wine: a hovered chip raises its label, a click ref
     auto& page = n.pm.page_as<ui::HarmonyPage>();
     ui::HarmonySwatch& chip = *page.groups().at(2)->chips().at(1);
     n.mouse_at(n.centre("harmony.chip.2.1"));
-    n.pump_for(100ms);
+    CHECK(n.settle([&] { return chip.label_layer().opacity() == 1 && n.at_rest(); }));
     CHECK(chip.label_layer().opacity() == 1);
     CHECK(page.groups().at(2)->chips().at(0)->label_layer().opacity() == doctest::Approx(0.7f));
     n.capture("harmony_wine_hover");
@@ -170,7 +173,7 @@ TEST_CASE("harmony page under Wine: a hovered chip raises its label, a click ref
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return n.pm.calls() == Strings{"set-color(" + label + ")"}; }));
     CHECK(n.pm.window().hex_text() == label);
-    n.pump_for(100ms);
+    REQUIRE(n.settle([&] { return n.at_rest(); }));
     n.capture("harmony_wine_refreshed");
     // Each chip shows its new colour above its label.
     const auto& rows = *n.pm.window().harmony_rows();
@@ -225,7 +228,6 @@ TEST_CASE("library page under Wine: hover, removal with the mend, Clear, chips a
         n.click_at(n.centre("library.clear"));
         CHECK(n.settle([&] { return n.pm.calls() == Strings{"clear-history()"}; }));
         CHECK(n.settle([&] { return page.history_grid().placeholder() != nullptr; }));
-        n.pump_for(100ms);
         CHECK(n.settle([&] { return close_to(n.pixel(card), n.pm.window().globals->theme.card()); }));
 
         // A chip: control at its edge after 150 ms, the overlay composite while held, gpl on release.
@@ -233,13 +235,12 @@ TEST_CASE("library page under Wine: hover, removal with the mend, Clear, chips a
         const toolkit::Rect gimp = n.rect("library.export.gpl");
         const toolkit::Point edge{gimp.x + 3, gimp.y + 16};
         n.mouse_at(edge);
-        n.pump_for(150ms);
-        // A slow capture under load may read a frame late: wait for it, after the 150 ms.
-        CHECK(n.settle([&] { return close_to(n.pixel(edge), dark ? 0x2A2C31 : 0xE4E5E9); }));
+        // The fill once the hover's fade is over; a slow capture may read a frame late.
+        CHECK(n.settle([&] { return n.at_rest() && close_to(n.pixel(edge), dark ? 0x2A2C31 : 0xE4E5E9); }));
         n.capture("library_wine_chip_hover_" + theme);
         mouse_button(MOUSEEVENTF_LEFTDOWN);
-        n.pump_for(150ms);
-        CHECK(n.settle([&] { return close_to(n.pixel(edge), dark ? 0x222325 : 0xE8E8E8); }));
+        REQUIRE(n.settle([&] { return test::holds_mouse(n.pm.page_window()); }));
+        CHECK(n.settle([&] { return n.at_rest() && close_to(n.pixel(edge), dark ? 0x222325 : 0xE8E8E8); }));
         n.capture("library_wine_chip_pressed_" + theme);
         mouse_button(MOUSEEVENTF_LEFTUP);
         CHECK(n.settle([&] { return n.pm.calls() == Strings{"export-palette(gpl)"}; }));
@@ -260,8 +261,7 @@ TEST_CASE("library page under Wine: the wheel scrolls a long page and the hovere
     n.mouse_at(p);
     CHECK(n.settle([&] { return w.history_hovered() == n.pm.state().history[0]; }));
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
-    CHECK(n.settle([&] { return page.viewport().scroll_y() > 0; }));
-    n.pump_for(100ms);
+    CHECK(n.settle([&] { return page.viewport().scroll_y() > 0 && n.at_rest(); }));
     // The cell now under the resting pointer names itself.
     toolkit::Element* under = n.pm.page_window().element_at(p);
     std::string expected;
@@ -287,7 +287,7 @@ struct Whole : Screen {
     }
     void tab(int i) {
         h.write([this, i] { h.window().current_tab = i; });
-        pump_for(100ms);
+        REQUIRE(settle([this] { return test::at_rest(h.toolkit_window()); }));
     }
 };
 
@@ -328,7 +328,7 @@ TEST_CASE("the whole window under Wine: row, chip and cell input reach the windo
     // A long history scrolls; a tab away and back gives a new page at the top.
     n.h.write([&] { w.history_items = shadeloom::swatch_model(harness::PageMode::generated(100), true, true); });
     n.mouse_at(n.h.centre("library.history.cell.1"));
-    n.pump_for(50ms);
+    n.pump_for(50ms);  // pacing: the pointer arrives before the wheel
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
     auto* page = dynamic_cast<ui::LibraryPage*>(&n.h.get("page"));
     REQUIRE(page);

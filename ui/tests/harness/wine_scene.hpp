@@ -37,21 +37,26 @@ struct WineScene {
         h = std::make_unique<Harness>(platform, o);
         if (settings_open) h->write([this] { h->window().settings_open = true; });
         SetForegroundWindow(hwnd());
-        test::pump_for(loop(), 400ms);
+        REQUIRE_MESSAGE(settle([this] { return GetForegroundWindow() == hwnd() && at_rest(); }),
+                        "the window did not come to the front at rest");
         h->clear_log();
     }
     toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
     HWND hwnd() { return static_cast<HWND>(h->toolkit_window().native_handle()); }
     bool settle(const std::function<bool()>& done) {
-        return test::pump_until(loop(), done, std::chrono::milliseconds(2000));
+        return test::pump_until(loop(), done, std::chrono::milliseconds(5000));
     }
-    // The pointer to a client point (logical px at scale 1).
+    // Nothing animates or waits to be painted (the page's slide, a scroll, a hover's fade).
+    bool at_rest() { return test::at_rest(h->toolkit_window()); }
+    // The pointer to a client point (logical px at scale 1); the pause is pacing, so the window
+    // sees the pointer arrive before what comes next.
     void mouse_at(toolkit::Point p) {
         POINT pt{LONG(p.x), LONG(p.y)};
         ClientToScreen(hwnd(), &pt);
         send_input::mouse_to(pt.x, pt.y);
         test::pump_for(loop(), std::chrono::milliseconds(30));
     }
+    // Pacing after the click too: it is taken before the next input.
     void click_at(toolkit::Point p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {
         mouse_at(p);
         send_input::mouse_button(down);
@@ -59,6 +64,7 @@ struct WineScene {
         test::pump_for(loop(), std::chrono::milliseconds(40));
     }
     void click(std::string_view name) { click_at(h->centre(name)); }
+    // Pacing as after a click.
     void tap(WORD vk) {
         send_input::key(vk, false);
         send_input::key(vk, true);
@@ -70,7 +76,7 @@ struct WineScene {
         const float end = h->rect("settings.sections").height - view.height();
         const float to = std::clamp(view.scroll_y() + h->rect(name).y - 200, 0.0f, end);
         h->write([&view, to] { view.scroll_y = to; });
-        test::pump_for(loop(), std::chrono::milliseconds(50));
+        REQUIRE(settle([this] { return at_rest(); }));
     }
     // The client area from the screen, written to `png`.
     toolkit::PixelBuffer shot(const std::string& png) {

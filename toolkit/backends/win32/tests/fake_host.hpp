@@ -1,5 +1,6 @@
 #pragma once
-// A WindowHost for backend tests: records what the backend delivers and paints a fixed scene.
+// A WindowHost for backend tests: records what the backend delivers and paints a fixed scene; and
+// the waits the Win32 tests share: the loop run until a state holds, the screen until it shows one.
 
 #include <windows.h>
 
@@ -9,10 +10,13 @@
 #include <vector>
 
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/window.hpp"
+#include "toolkit/core/animation.hpp"
 #include "toolkit/core/timer.hpp"
 #include "toolkit/render/canvas.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/window/window.hpp"
 
 namespace test {
 
@@ -80,7 +84,7 @@ struct FakeHost final : WindowHost {
 
 // Runs the loop until `done()` holds or `limit` passes; true when it held.
 inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(3000)) {
+                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
     if (done()) return true;
     const auto until = std::chrono::steady_clock::now() + limit;
     Timer poll;
@@ -90,6 +94,36 @@ inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
     loop.run();
     return done();
 }
+
+// Captures the screen rectangle until `ok` holds for the picture or `limit` passes, running the
+// loop in between; the last capture. A presented frame reaches the X display a moment later.
+inline PixelBuffer capture_when(Win32EventLoop& loop, int x, int y, int w, int h,
+                               const std::function<bool(const PixelBuffer&)>& ok, const std::string& png = {},
+                               std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+    PixelBuffer shot;
+    bool seen = false;
+    pump_until(
+        loop,
+        [&] {
+            if (!seen) {
+                shot = capture_screen(x, y, w, h, png);
+                seen = shot.width() == w && shot.height() == h && ok(shot);
+            }
+            return seen;
+        },
+        limit);
+    return shot;
+}
+
+// Nothing animates and nothing waits to be painted: the window has presented its last picture
+// (the X server shows it a moment later, so screen checks still poll).
+inline bool at_rest(Window& window) {
+    return Animations::instance().running() == 0 && window.damage().empty() &&
+           !GetUpdateRect(static_cast<HWND>(window.native_handle()), nullptr, FALSE);
+}
+
+// The window has taken a press: it holds the mouse.
+inline bool holds_mouse(Window& window) { return GetCapture() == static_cast<HWND>(window.native_handle()); }
 
 // Lets the loop run for `span`, dispatching whatever arrives.
 inline void pump_for(Win32EventLoop& loop, std::chrono::milliseconds span) {

@@ -49,11 +49,13 @@ struct Scene {
         };
         window.set_position({LEFT, TOP});
         window.show();
-        SetForegroundWindow(static_cast<HWND>(window.native_handle()));
-        pump_for(loop(), 100ms);
+        const HWND hwnd = static_cast<HWND>(window.native_handle());
+        SetForegroundWindow(hwnd);
+        REQUIRE_MESSAGE(settle([&] { return GetForegroundWindow() == hwnd && at_rest(window); }),
+                        "the window did not come to the front painted");
     }
     Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 2000ms); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 5000ms); }
 };
 
 }  // namespace
@@ -89,7 +91,7 @@ TEST_CASE("injected input reaches the right touch area") {
     mouse_to(LEFT + 600, TOP + 400);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(s.settle([&] { return !s.button.pressed(); }));
-    pump_for(s.loop(), 30ms);
+    pump_for(s.loop(), 30ms);  // no click may follow within this
     CHECK(s.clicks == 3);
     CHECK(s.settle([&] { return !s.button.has_hover(); }));
 
@@ -108,7 +110,7 @@ TEST_CASE("injected input reaches the right touch area") {
 
     // The wheel scrolls the list under the pointer, towards the end for a backward turn.
     mouse_to(LEFT + 60, TOP + 110);
-    pump_for(s.loop(), 30ms);
+    pump_for(s.loop(), 30ms);  // pacing: the window sees the pointer arrive before the wheel
     mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
     CHECK(s.settle([&] { return s.list.scroll_y() > 0; }));
     const float scrolled = s.list.scroll_y();

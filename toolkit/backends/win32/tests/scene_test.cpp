@@ -22,7 +22,7 @@ TEST_CASE("a toolkit window shows its scene pixel-correct on the X display, text
     window.set_size({360, 320});
     window.set_position({500, 300});
     window.show();
-    pump_for(platform.win32_event_loop(), 300ms);
+    REQUIRE(pump_until(platform.win32_event_loop(), [&] { return at_rest(window); }));
 
     // The same tree painted off screen is what the display must show, pixel for pixel.
     PixelBuffer expected(360, 320);
@@ -35,12 +35,17 @@ TEST_CASE("a toolkit window shows its scene pixel-correct on the X display, text
     }
     for (auto& p : expected.pixels()) p |= 0xFF000000u;
 
-    const PixelBuffer shown = capture_screen(500, 300, 360, 320, "win32-toolkit-scene.png");
+    auto differing = [&](const PixelBuffer& shown) {
+        int n = 0;
+        for (int y = 0; y < 320; ++y)
+            for (int x = 0; x < 360; ++x) n += shown.row(y)[x] != expected.row(y)[x];
+        return n;
+    };
+    const PixelBuffer shown = capture_when(
+        platform.win32_event_loop(), 500, 300, 360, 320, [&](const PixelBuffer& p) { return differing(p) == 0; },
+        "win32-toolkit-scene.png");
     REQUIRE(shown.width() == 360);
-    int differing = 0;
-    for (int y = 0; y < 320; ++y)
-        for (int x = 0; x < 360; ++x) differing += shown.row(y)[x] != expected.row(y)[x];
-    CHECK(differing == 0);
+    CHECK(differing(shown) == 0);
     // The scene really has text in it: dark pixels inside the first label's box.
     int dark = 0;
     for (int y = 24; y < 44; ++y)
@@ -69,10 +74,13 @@ TEST_CASE("a size set before the first show holds on the native window") {
         window.min_height = 360.0f;
         window.set_size(c.size);
         window.show();
-        pump_for(platform.win32_event_loop(), 100ms);
-        CHECK(window.scale_factor() == scale);
         RECT rc{};
-        GetClientRect(static_cast<HWND>(window.native_handle()), &rc);
+        CHECK(pump_until(platform.win32_event_loop(), [&] {
+            GetClientRect(static_cast<HWND>(window.native_handle()), &rc);
+            return at_rest(window) && rc.right == std::lround(c.size.width * scale) &&
+                   rc.bottom == std::lround(c.size.height * scale);
+        }));
+        CHECK(window.scale_factor() == scale);
         CHECK(rc.right == std::lround(c.size.width * scale));
         CHECK(rc.bottom == std::lround(c.size.height * scale));
         CHECK(window.width() == c.size.width);

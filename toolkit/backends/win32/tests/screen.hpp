@@ -37,6 +37,10 @@ inline bool run_unix(const std::string& command) {
     std::wstring cmd = L"/bin/sh -c \"";
     for (char c : command + "; touch " + marker) cmd += wchar_t(c);
     cmd += L"\"";
+    // Wine has been seen to lose this process's standard output (and the test's report with it)
+    // when a child starts before anything was written there: writing nothing first keeps it.
+    DWORD none = 0;
+    for (DWORD which : {STD_OUTPUT_HANDLE, STD_ERROR_HANDLE}) WriteFile(GetStdHandle(which), "", 0, &none, nullptr);
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};

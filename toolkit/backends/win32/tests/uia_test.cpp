@@ -4,6 +4,7 @@
 #include <ole2.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -60,7 +61,7 @@ struct Scene {
         window.set_position({100, 100});
         window.show();
         REQUIRE(enable_ui_automation(window));
-        pump_for(platform.win32_event_loop(), 50ms);
+        REQUIRE(pump_until(platform.win32_event_loop(), [this] { return at_rest(window); }));
     }
     HWND hwnd() { return static_cast<HWND>(window.native_handle()); }
     IRawElementProviderFragmentRoot* root() {
@@ -247,29 +248,35 @@ TEST_CASE("structure and property changes are raised while clients listen") {
     auto& loop = s.platform.win32_event_loop();
     IRawElementProviderFragmentRoot* root = s.root();
     auto kids = children(root);  // a client has seen every fragment
-    pump_for(loop, 20ms);
+    // A marker posted after the changes runs once their dispatches, and what those raised, are over.
+    auto run_posted = [&] {
+        auto done = std::make_shared<bool>(false);
+        loop.post([done] { *done = true; });
+        return pump_until(loop, [done] { return *done; });
+    };
+    REQUIRE(run_posted());  // the bridge's first look, with the clients listening
     raised = {};
 
     loop.post([&] { s.title.text = "Shadeloom 1.0"; });
-    pump_for(loop, 20ms);
+    CHECK(run_posted());
     CHECK(raised.properties == std::vector<PROPERTYID>{NAME});
     CHECK(raised.structure == 0);
 
     raised = {};
     loop.post([&] { s.hidden.visible = true; });
     loop.post([&] { s.expanded = true; });
-    pump_for(loop, 20ms);
+    CHECK(run_posted());
     // Two dispatches: the subtree shown first, then the expansion.
     CHECK(raised.properties == std::vector<PROPERTYID>{IS_OFFSCREEN, EXPAND_STATE});
 
     raised = {};
     loop.post([&] { s.window.add<Text>().text = "New"; });
-    pump_for(loop, 20ms);
+    CHECK(run_posted());
     CHECK(raised.structure == 1);
 
     // Nothing changes, nothing is raised.
     raised = {};
-    pump_for(loop, 20ms);
+    pump_for(loop, 20ms);  // nothing may be raised within this
     CHECK(raised.properties.empty());
     CHECK(raised.structure == 0);
 
@@ -307,8 +314,12 @@ TEST_CASE("a UI Automation client on another thread reaches the window's provide
     Scene s;
     s.window.title = "Shadeloom";
     auto& loop = s.platform.win32_event_loop();
-    pump_for(loop, 20ms);
     HWND hwnd = s.hwnd();
+    REQUIRE(pump_until(loop, [&] {
+        wchar_t text[32] = {};
+        GetWindowTextW(hwnd, text, 32);
+        return std::wstring(text) == L"Shadeloom";
+    }));
     std::atomic<bool> done{false};
     HRESULT node_result = E_FAIL;
     std::string framework, name;

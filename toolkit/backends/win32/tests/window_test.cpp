@@ -28,8 +28,8 @@ struct Fixture {
         window->set_size(size);
         window->set_visible(true);
         SetForegroundWindow(hwnd());
-        pump_until(loop, [&] { return host.renders > 0; });
-        pump_for(loop, 50ms);
+        REQUIRE_MESSAGE(pump_until(loop, [&] { return host.renders > 0 && !host.activations.empty(); }),
+                        "the window was neither painted nor activated");
     }
 };
 
@@ -102,7 +102,9 @@ TEST_CASE("the window shows the scene pixel-correct at its place on the X displa
 
     PixelBuffer expected(240, 160);
     f.host.paint_scene(expected, 1, expected.bounds());
-    const PixelBuffer shown = capture_screen(200, 150, 240, 160, "win32-window-scene.png");
+    const PixelBuffer shown = capture_when(
+        f.loop, 200, 150, 240, 160, [&](const PixelBuffer& p) { return differing_pixels(p, expected) == 0; },
+        "win32-window-scene.png");
     REQUIRE(shown.width() == 240);
     CHECK(differing_pixels(shown, expected) == 0);
 
@@ -110,9 +112,10 @@ TEST_CASE("the window shows the scene pixel-correct at its place on the X displa
         f.host.background = Color::from_rgb(0x30A050);
         f.host.next_damage = {10, 110, 30, 20};
         f.window->request_redraw();
-        pump_until(f.loop, [&] { return f.host.next_damage.empty(); });
-        pump_for(f.loop, 200ms);
-        const PixelBuffer after = capture_screen(200, 150, 240, 160);
+        CHECK(pump_until(f.loop, [&] { return f.host.next_damage.empty(); }));
+        const PixelBuffer after = capture_when(f.loop, 200, 150, 240, 160, [&](const PixelBuffer& p) {
+            return p.pixel(15, 115) == Color::from_rgb(0x30A050) && differing_pixels(p, expected) == 30 * 20;
+        });
         REQUIRE(after.width() == 240);
         // Inside the damage the new background shows; outside the old frame stays.
         CHECK(after.pixel(15, 115) == Color::from_rgb(0x30A050));
@@ -217,12 +220,13 @@ TEST_CASE("a DPI change takes the suggested rectangle and renders at the new sca
     CHECK(f.host.scales.back() == 1.5f);
     CHECK(f.window->physical_size() == Win32Window::PhysicalSize{300, 180});
     CHECK(f.host.size == Size{200, 120});
-    pump_until(f.loop, [&] { return f.host.renders > renders; });
-    pump_for(f.loop, 200ms);
+    CHECK(pump_until(f.loop, [&] { return f.host.renders > renders; }));
 
     PixelBuffer expected(300, 180);
     f.host.paint_scene(expected, 1.5f, expected.bounds());
-    const PixelBuffer shown = capture_screen(100, 100, 300, 180, "win32-window-scale150.png");
+    const PixelBuffer shown = capture_when(
+        f.loop, 100, 100, 300, 180, [&](const PixelBuffer& p) { return differing_pixels(p, expected) == 0; },
+        "win32-window-scale150.png");
     REQUIRE(shown.width() == 300);
     CHECK(differing_pixels(shown, expected) == 0);
     // Logical sizes are now scaled by 1.5.
@@ -245,7 +249,7 @@ TEST_CASE("frames tick at about 60 Hz while requested, and stop when not") {
     // 30 frames at 60 Hz take half a second; the system tick may stretch each a little.
     CHECK(elapsed >= 450ms);
     CHECK(elapsed <= 1200ms);
-    pump_for(f.loop, 100ms);
+    pump_for(f.loop, 100ms);  // no frame may follow within this
     CHECK(f.host.frames == 30);
 }
 
@@ -271,16 +275,20 @@ TEST_CASE("frames stop after an animation nobody reads any more has ended") {
         window.set_size({200, 100});
         window.set_position({100, 100});
         window.show();
-        pump_for(platform.loop(), 100ms);
+        REQUIRE(pump_until(platform.loop(), [&] { return at_rest(window); }));
+        const int before = platform.frames();
         target = 100;
-        pump_for(platform.loop(), 150ms);
+        const auto end = std::chrono::steady_clock::now() + 300ms;
+        // Under way: the first frames of the 300 ms animation.
+        CHECK(pump_until(platform.loop(), [&] { return platform.frames() > before; }));
         CHECK(Animations::instance().running() == 1);
-        CHECK(platform.frames() > 0);
         c.halfway(r);
-        pump_for(platform.loop(), 300ms);  // past the end
-        CHECK(Animations::instance().running() == 0);
+        // Past the end, every frame asked for while it ran has come.
+        CHECK(pump_until(platform.loop(), [&] {
+            return Animations::instance().running() == 0 && std::chrono::steady_clock::now() > end;
+        }));
         const int frames = platform.frames();
-        pump_for(platform.loop(), 300ms);
+        pump_for(platform.loop(), 300ms);  // no frame may follow within this
         CHECK(platform.frames() == frames);
     }
 }
