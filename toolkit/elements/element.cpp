@@ -12,6 +12,7 @@ namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
 thread_local std::uint64_t constructed = 0;
+thread_local std::size_t live_element_bytes = 0;
 
 // The memory of elements made with add(), by the pages it covers: a property's
 // address tells which element it belongs to, in O(1) to enter, leave and look up.
@@ -121,10 +122,12 @@ Element::Element()
 }
 
 std::uint64_t Element::constructed_count() { return constructed; }
+std::size_t Element::live_bytes() { return live_element_bytes; }
 
 Element::~Element() {
     dying_ = true;
     if (extent_size_ > 0) {
+        live_element_bytes -= extent_size_;
         each_page(extent_start_, extent_size_, [this](Page& p) {
             for (Extent& entry : p.share)
                 if (entry.element == this) entry = {};
@@ -203,6 +206,7 @@ void Element::register_extent(const void* start, std::size_t size) {
     });
     extent_start_ = a;
     extent_size_ = std::uint32_t(size);
+    live_element_bytes += size;
     Animations::instance().set_held_query(held_for_node);
 }
 

@@ -115,6 +115,8 @@ public:
     virtual ~Element();
     // Elements constructed on this thread so far (benchmarks count what a pass builds).
     static std::uint64_t constructed_count();
+    // Bytes of the elements made with add() alive on this thread (benchmarks weigh the tree).
+    static std::size_t live_bytes();
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
