@@ -6,7 +6,8 @@
 //
 // Reading inside a binding records the dependency; a binding is evaluated lazily,
 // when read, and only when something it read has changed. Writing an equal value
-// notifies nobody; writing a value removes the binding.
+// notifies nobody; writing a value removes the binding. A property without a
+// binding holds one pointer's room for it (bindings live on the heap).
 
 #include <concepts>
 #include <functional>
@@ -22,6 +23,26 @@ template <class F, class T>
 concept BindingFor = std::invocable<F&> && !std::convertible_to<F, T> &&
                      std::convertible_to<std::invoke_result_t<F&>, T>;
 
+namespace detail {
+// A property's binding: the callable, type-erased.
+template <class T>
+class Binding {
+public:
+    virtual ~Binding() = default;
+    virtual T evaluate() = 0;
+};
+
+template <class T, class F>
+class BindingOf final : public Binding<T> {
+public:
+    explicit BindingOf(F f) : f_(std::move(f)) {}
+    T evaluate() override { return T(f_()); }
+
+private:
+    F f_;
+};
+}  // namespace detail
+
 template <class T>
 class Property : private detail::Node {
 public:
@@ -31,10 +52,13 @@ public:
     Property(F binding) {  // NOLINT
         bind(std::move(binding));
     }
+    ~Property() override {
+        if (!aliased_) delete binding_;
+    }
 
     // The current value (evaluating the binding if needed); recorded as a dependency.
     const T& get() const {
-        if (alias_) return alias_->get();
+        if (aliased_) return alias_->get();
         track();
         return value_;
     }
@@ -42,11 +66,10 @@ public:
 
     // Writes a value, dropping any binding; equal values notify nobody.
     void set(T value) {
-        if (alias_) return alias_->set(std::move(value));
-        const bool had_binding = static_cast<bool>(binding_);
-        if (had_binding) {
+        if (aliased_) return alias_->set(std::move(value));
+        if (binding_) {
             refresh();  // the value shown until now is the binding's
-            binding_ = nullptr;
+            delete std::exchange(binding_, nullptr);
             clear_sources();
         }
         if (value_ == value) return;
@@ -61,8 +84,8 @@ public:
     // Replaces the value by a binding, evaluated when next read.
     template <BindingFor<T> F>
     void bind(F binding) {
-        if (alias_) return alias_->bind(std::move(binding));
-        binding_ = [f = std::move(binding)]() mutable -> T { return T(f()); };
+        if (aliased_) return alias_->bind(std::move(binding));
+        delete std::exchange(binding_, new detail::BindingOf<T, F>(std::move(binding)));
         // The old links stay until the evaluation replaces them (marks meanwhile find
         // the node dirty): rebinding many readers of one source edits no lists.
         mark_dirty();  // dependents get a mark and look again when next read
@@ -77,24 +100,25 @@ public:
     // link the outer value wins. The outer property must outlive this one.
     void link(Property& outer) {
         Property* root = &outer;
-        while (root->alias_) root = root->alias_;
+        while (root->aliased_) root = root->alias_;
         if (root == this) return;
-        binding_ = nullptr;
+        if (!aliased_) delete binding_;
         clear_sources();
         alias_ = root;
+        aliased_ = true;
         notify_changed();
     }
 
-    bool is_bound() const { return alias_ ? alias_->is_bound() : static_cast<bool>(binding_); }
+    bool is_bound() const { return aliased_ ? alias_->is_bound() : binding_ != nullptr; }
 
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;
 
 private:
     void evaluate() override {
-        if (!binding_) return;
+        if (aliased_ || !binding_) return;
         evaluate_tracked([this] {
-            T v = binding_();
+            T v = binding_->evaluate();
             if (!(v == value_)) {
                 value_ = std::move(v);
                 bump_version();
@@ -103,8 +127,11 @@ private:
     }
 
     T value_{};
-    std::function<T()> binding_;
-    Property* alias_ = nullptr;
+    bool aliased_ = false;
+    union {
+        detail::Binding<T>* binding_ = nullptr;
+        Property* alias_;  // while aliased_: the outer property that holds the value
+    };
 };
 
 }  // namespace toolkit

@@ -18,7 +18,7 @@ thread_local std::size_t live_element_bytes = 0;
 // address tells which element it belongs to, in O(1) to enter, leave and look up.
 // A page is smaller than any element, so at most two elements share one. Pages
 // stay in the table once used (the heap reuses them).
-constexpr unsigned page_bits = 11;
+constexpr unsigned page_bits = 10;
 static_assert(sizeof(Element) > (std::size_t(1) << page_bits));
 struct Extent {
     std::uintptr_t start = 0, end = 0;

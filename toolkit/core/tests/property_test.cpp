@@ -192,6 +192,34 @@ TEST_CASE("two-way links share one value and the outer value wins at the link") 
     CHECK(length() == 1);
 }
 
+TEST_CASE("a binding's captures go with it: replaced, overwritten, linked away or destroyed") {
+    struct Counted {
+        int* alive;
+        explicit Counted(int* a) : alive(a) { ++*alive; }
+        Counted(const Counted& o) : alive(o.alive) { ++*alive; }
+        ~Counted() { --*alive; }
+    };
+    int alive = 0;
+    auto binding = [&alive](int v) { return [c = Counted(&alive), v] { return v; }; };
+    Property<int> outer{2};
+    {
+        Property<int> p = binding(1);
+        CHECK(alive == 1);
+        p.bind(binding(3));
+        CHECK(alive == 1);
+        CHECK(p() == 3);
+        p = 5;
+        CHECK(alive == 0);
+        p.bind(binding(4));
+        p.link(outer);
+        CHECK(alive == 0);
+        CHECK(p() == 2);
+        Property<int> q = binding(6);
+        CHECK(alive == 1);
+    }
+    CHECK(alive == 0);
+}
+
 TEST_CASE("watchers run once per change, never for the initial value") {
     Property<int> a{1};
     std::vector<int> seen;
