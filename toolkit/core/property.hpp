@@ -11,6 +11,7 @@
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -132,6 +133,76 @@ private:
         detail::Binding<T>* binding_ = nullptr;
         Property* alias_;  // while aliased_: the outer property that holds the value
     };
+};
+
+namespace detail {
+// What readers of absent lazy properties depend on: it changes when one of them is made.
+class Presence : public Node {
+public:
+    void read() const { track(); }
+    // `property` has just been made: the readers look again.
+    virtual void made(const void* property);
+    // `property` is getting a binding.
+    virtual void binding(const void* /*property*/) {}
+};
+}  // namespace detail
+
+// A property that takes room only once written or bound, for rarely set state: until then it
+// reads as `Default`, and its readers depend on the presence node, which tells them when it
+// is made. The presence node must outlive it.
+template <class T, T Default>
+class LazyProperty {
+public:
+    explicit LazyProperty(detail::Presence& presence) : presence_(&presence) {}
+    LazyProperty(const LazyProperty&) = delete;
+    LazyProperty& operator=(const LazyProperty&) = delete;
+
+    const T& get() const {
+        if (property_) return property_->get();
+        presence_->read();
+        return default_value;
+    }
+    const T& operator()() const { return get(); }
+
+    // Writing the default while absent changes nothing and makes nothing.
+    void set(T value) {
+        if (!property_ && value == default_value) return;
+        made().set(std::move(value));
+    }
+    LazyProperty& operator=(T value) {
+        set(std::move(value));
+        return *this;
+    }
+    template <BindingFor<T> F>
+    void bind(F binding) {
+        Property<T>& p = made();
+        presence_->binding(&p);
+        p.bind(std::move(binding));
+    }
+    template <BindingFor<T> F>
+    LazyProperty& operator=(F binding) {
+        bind(std::move(binding));
+        return *this;
+    }
+    void link(Property<T>& outer) { made().link(outer); }
+    bool is_bound() const { return property_ && property_->is_bound(); }
+
+    // The property itself, made now when it is absent.
+    Property<T>& made() {
+        if (!property_) {
+            property_ = std::make_unique<Property<T>>(default_value);
+            presence_->made(property_.get());
+        }
+        return *property_;
+    }
+    // Null while absent.
+    const Property<T>* existing() const { return property_.get(); }
+
+    static constexpr T default_value = Default;
+
+private:
+    std::unique_ptr<Property<T>> property_;
+    detail::Presence* presence_;
 };
 
 }  // namespace toolkit

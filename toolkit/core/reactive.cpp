@@ -1,5 +1,6 @@
 #include "toolkit/core/reactive.hpp"
 #include "toolkit/core/list_model.hpp"
+#include "toolkit/core/property.hpp"
 #include "toolkit/core/watch.hpp"
 
 #include <algorithm>
@@ -154,6 +155,8 @@ void Node::refresh() const {
     self->evaluate();
     evaluating_ = false;
 }
+
+void Presence::made(const void*) { notify_changed(); }
 
 void Node::notify_changed() {
     ++version_;

@@ -110,6 +110,14 @@ private:
 }  // namespace detail
 
 class Element {
+    // What reads the lazy properties below while they are absent depends on (declared first:
+    // they hold its address).
+    class RareNode final : public detail::Presence {
+    public:
+        void binding(const void* property) override;
+    };
+    RareNode rare_;
+
 public:
     Element();
     virtual ~Element();
@@ -121,15 +129,16 @@ public:
     Element& operator=(const Element&) = delete;
 
     Property<float> x, y, width, height;
+    // Rarely set state takes room only once written or bound (see LazyProperty).
     // Invisible elements are not drawn and take no input; layouts keep their cells.
-    Property<bool> visible{true};
+    LazyProperty<bool, true> visible{rare_};
     // A short name that tests and tools find the element by (not shown, not an accessible label).
     std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
-    Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
-    Property<float> min_height{UNSET}, preferred_height{UNSET}, max_height{UNSET};
-    Property<float> horizontal_stretch{UNSET}, vertical_stretch{UNSET};
+    LazyProperty<float, UNSET> min_width{rare_}, preferred_width{rare_}, max_width{rare_};
+    LazyProperty<float, UNSET> min_height{rare_}, preferred_height{rare_}, max_height{rare_};
+    LazyProperty<float, UNSET> horizontal_stretch{rare_}, vertical_stretch{rare_};
     // Fixes the cell's size along an axis (minimum = preferred = maximum).
     void fixed_width(float w);
     void fixed_height(float h);

@@ -220,6 +220,43 @@ TEST_CASE("a binding's captures go with it: replaced, overwritten, linked away o
     CHECK(alive == 0);
 }
 
+TEST_CASE("a lazy property is made by its first write or binding; its readers follow it from then on") {
+    detail::Presence presence;
+    LazyProperty<float, 7.0f> limit{presence};
+    int runs = 0;
+    Property<float> twice = [&] {
+        ++runs;
+        return limit() * 2;
+    };
+    CHECK(twice() == 14);
+    limit = 7.0f;  // the default while absent: nothing is made, nobody looks again
+    CHECK(limit.existing() == nullptr);
+    CHECK(twice() == 14);
+    CHECK(runs == 1);
+
+    Property<float> source{3};
+    limit = [&] { return source() + 1; };
+    REQUIRE(limit.existing() != nullptr);
+    CHECK(limit.is_bound());
+    CHECK(twice() == 8);
+    source = 5;
+    CHECK(twice() == 12);
+    limit = 1.0f;
+    CHECK_FALSE(limit.is_bound());
+    source = 9;
+    CHECK(twice() == 2);
+
+    // Readers of a made property no longer depend on the presence: making another lazy
+    // property of it leaves them be.
+    LazyProperty<bool, true> shown{presence};
+    Property<bool> visible_and_small = [&] { return shown() && limit() < 5; };
+    CHECK(visible_and_small());
+    shown = false;
+    CHECK_FALSE(visible_and_small());
+    CHECK(twice() == 2);
+    CHECK(runs == 4);
+}
+
 TEST_CASE("watchers run once per change, never for the initial value") {
     Property<int> a{1};
     std::vector<int> seen;
