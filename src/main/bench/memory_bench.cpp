@@ -13,10 +13,12 @@
 //   surfaces:            the large writable regions that the first frames add (window buffers)
 //   glyphs:              the glyph cache
 //   text:                other heap of the first frames: laid out texts, faces
-//   other:               the rest of PagefileUsage (heap overhead, the system's own font and window
-//                        objects)
+//   heap overhead:       the C runtime heap's committed bytes beyond its busy blocks
+//   other:               the rest of PagefileUsage (the system's own font and window objects, the
+//                        C heap's blocks that operator new did not make)
 
 #include <windows.h>
+#include <malloc.h>
 #include <psapi.h>
 
 #include <chrono>
@@ -98,6 +100,23 @@ std::map<std::uintptr_t, std::size_t> large_regions() {
     return out;
 }
 
+// The C runtime heap's committed bytes beyond its busy blocks (headers, free space); large
+// blocks, outside its regions, are left out.
+double heap_overhead() {
+    const HANDLE heap = reinterpret_cast<HANDLE>(_get_heap_handle());
+    std::size_t committed = 0, busy = 0;
+    if (!heap || !HeapLock(heap)) return 0;
+    PROCESS_HEAP_ENTRY e{};
+    while (HeapWalk(heap, &e)) {
+        if (e.wFlags & PROCESS_HEAP_REGION)
+            committed += e.Region.dwCommittedSize;
+        else if ((e.wFlags & PROCESS_HEAP_ENTRY_BUSY) && e.cbData < LARGE)
+            busy += e.cbData;
+    }
+    HeapUnlock(heap);
+    return committed > busy ? double(committed - busy) : 0;
+}
+
 std::filesystem::path exe_folder() {
     wchar_t buffer[MAX_PATH * 4] = {};
     GetModuleFileNameW(nullptr, buffer, DWORD(std::size(buffer)));
@@ -150,14 +169,15 @@ int wmain(int argc, wchar_t** argv) {
         const double bindings = double(heap_started - heap_before) - double(elements) - double(languages);
         const double image = entry - minimal;
         const double text = heap_paint - double(glyphs);
+        const double overhead = heap_overhead();
         const double other = total - minimal - image - double(languages) - double(elements) - bindings -
-                             double(surfaces) - double(glyphs) - text;
+                             double(surfaces) - double(glyphs) - text - overhead;
         std::fprintf(stderr,
                      "startup/memory-breakdown: image and libraries %.2f MB, languages %.2f MB, elements %.2f MB, "
-                     "bindings %.2f MB, surfaces %.2f MB, glyphs %.2f MB, text %.2f MB, other %.2f MB "
-                     "(%.1f MB above the minimal window, total %.1f MB)\n",
+                     "bindings %.2f MB, surfaces %.2f MB, glyphs %.2f MB, text %.2f MB, heap overhead %.2f MB, "
+                     "other %.2f MB (%.1f MB above the minimal window, total %.1f MB)\n",
                      image / MB, double(languages) / MB, double(elements) / MB, bindings / MB, double(surfaces) / MB,
-                     double(glyphs) / MB, text / MB, other / MB, (total - minimal) / MB, total / MB);
+                     double(glyphs) / MB, text / MB, overhead / MB, other / MB, (total - minimal) / MB, total / MB);
         std::fflush(stderr);
         platform.event_loop().quit();
     });
