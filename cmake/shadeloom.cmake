@@ -7,9 +7,6 @@ if(WIN32)
   set(SHADELOOM_WINDOWS ON)
   add_compile_definitions(UNICODE _UNICODE _WIN32_WINNT=0x0A00 WINVER=0x0A00 NOMINMAX WIN32_LEAN_AND_MEAN)
   add_link_options(-static -static-libgcc -static-libstdc++)
-  # Sections start on page boundaries in the file too, so Wine maps the image from the file as
-  # Windows does; at the default 512 it reads the whole image into the process's private memory.
-  add_link_options(-Wl,--file-alignment,4096)
 else()
   set(SHADELOOM_WINDOWS OFF)
 endif()
