@@ -7,7 +7,8 @@
 // Reading inside a binding records the dependency; a binding is evaluated lazily,
 // when read, and only when something it read has changed. Writing an equal value
 // notifies nobody; writing a value removes the binding. A property without a
-// binding holds one pointer's room for it (bindings live on the heap).
+// binding holds one pointer's room for it (bindings live on the heap, or belong to
+// the property's owner: see bind_shared).
 
 #include <concepts>
 #include <functional>
@@ -25,19 +26,20 @@ concept BindingFor = std::invocable<F&> && !std::convertible_to<F, T> &&
                      std::convertible_to<std::invoke_result_t<F&>, T>;
 
 namespace detail {
-// A property's binding: the callable, type-erased.
+// A property's binding: the callable, type-erased. `target` is the property evaluating
+// it, so that one binding may serve several properties of its owner.
 template <class T>
 class Binding {
 public:
     virtual ~Binding() = default;
-    virtual T evaluate() = 0;
+    virtual T evaluate(const void* target) = 0;
 };
 
 template <class T, class F>
 class BindingOf final : public Binding<T> {
 public:
     explicit BindingOf(F f) : f_(std::move(f)) {}
-    T evaluate() override { return T(f_()); }
+    T evaluate(const void*) override { return T(f_()); }
 
 private:
     F f_;
@@ -54,7 +56,7 @@ public:
         bind(std::move(binding));
     }
     ~Property() override {
-        if (!aliased_) delete binding_;
+        if (!aliased_) drop_binding();
     }
 
     // The current value (evaluating the binding if needed); recorded as a dependency.
@@ -70,7 +72,7 @@ public:
         if (aliased_) return alias_->set(std::move(value));
         if (binding_) {
             refresh();  // the value shown until now is the binding's
-            delete std::exchange(binding_, nullptr);
+            drop_binding();
             clear_sources();
         }
         if (value_ == value) return;
@@ -86,10 +88,21 @@ public:
     template <BindingFor<T> F>
     void bind(F binding) {
         if (aliased_) return alias_->bind(std::move(binding));
-        delete std::exchange(binding_, new detail::BindingOf<T, F>(std::move(binding)));
+        auto* made = new detail::BindingOf<T, F>(std::move(binding));
+        drop_binding();
+        binding_ = made;
         // The old links stay until the evaluation replaces them (marks meanwhile find
         // the node dirty): rebinding many readers of one source edits no lists.
         mark_dirty();  // dependents get a mark and look again when next read
+    }
+    // Binds to a binding that belongs to someone else and outlives this property (an
+    // owner's defaults: one binding object for several of its properties).
+    void bind_shared(detail::Binding<T>& binding) {
+        if (aliased_) return alias_->bind_shared(binding);
+        drop_binding();
+        binding_ = &binding;
+        shared_ = true;
+        mark_dirty();
     }
     template <BindingFor<T> F>
     Property& operator=(F binding) {
@@ -103,7 +116,7 @@ public:
         Property* root = &outer;
         while (root->aliased_) root = root->alias_;
         if (root == this) return;
-        if (!aliased_) delete binding_;
+        if (!aliased_) drop_binding();
         clear_sources();
         alias_ = root;
         aliased_ = true;
@@ -119,7 +132,7 @@ private:
     void evaluate() override {
         if (aliased_ || !binding_) return;
         evaluate_tracked([this] {
-            T v = binding_->evaluate();
+            T v = binding_->evaluate(this);
             if (!(v == value_)) {
                 value_ = std::move(v);
                 bump_version();
@@ -127,8 +140,16 @@ private:
         });
     }
 
+    // Not while aliased_.
+    void drop_binding() {
+        if (!shared_) delete binding_;
+        binding_ = nullptr;
+        shared_ = false;
+    }
+
     T value_{};
     bool aliased_ = false;
+    bool shared_ = false;  // binding_ is not ours
     union {
         detail::Binding<T>* binding_ = nullptr;
         Property* alias_;  // while aliased_: the outer property that holds the value

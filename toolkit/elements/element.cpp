@@ -16,7 +16,8 @@ thread_local std::size_t live_element_bytes = 0;
 
 // Elements made with add(), by the page their memory starts in: a property's address tells
 // which element it belongs to. An element is larger than a page, so no two start in one page;
-// a look-up goes back over at most as many pages as the largest element covers.
+// a look-up goes back over at most as many pages as the largest element covers. Entries stay
+// in the table once used, empty while no element starts there (the heap reuses the pages).
 constexpr unsigned page_bits = 9;
 static_assert(sizeof(Element) > (std::size_t(1) << page_bits));
 thread_local std::unordered_map<std::uintptr_t, const Element*> element_starts;
@@ -27,7 +28,7 @@ const Element* element_at(std::uintptr_t a) {
     const std::uintptr_t back = std::min<std::uintptr_t>(page, (largest_extent >> page_bits) + 1);
     for (std::uintptr_t k = 0; k <= back; ++k) {
         const auto it = element_starts.find(page - k);
-        if (it == element_starts.end()) continue;
+        if (it == element_starts.end() || !it->second) continue;
         const Element* e = it->second;
         const std::uintptr_t start = detail::ElementAccess::extent_start(*e);
         if (start > a) continue;  // starts later in the same page
@@ -101,28 +102,39 @@ Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 Element::Element()
     : parent_(std::exchange(pending_parent, nullptr)), host_(parent_ ? parent_->host_ : nullptr) {
     ++constructed;
-    x = [this] { return default_geometry(0); };
-    y = [this] { return default_geometry(1); };
-    width = [this] { return default_geometry(2); };
-    height = [this] { return default_geometry(3); };
-    auto combine = [this](Orientation o) {
-        LayoutInfo info = implicit_layout_info(o);
-        const bool h = o == Orientation::horizontal;
-        const float mn = h ? min_width() : min_height();
-        const float pr = h ? preferred_width() : preferred_height();
-        const float mx = h ? max_width() : max_height();
-        const float st = h ? horizontal_stretch() : vertical_stretch();
-        if (!std::isnan(mn)) info.min = mn;
-        if (!std::isnan(mx)) info.max = mx;
-        if (!std::isnan(pr)) info.preferred = pr;
-        if (!std::isnan(st)) info.stretch = st;
-        info.min = std::max(info.min, 0.0f);
-        if (info.max < info.min) info.max = info.min;
-        info.preferred = std::clamp(info.preferred, info.min, info.max);
-        return info;
-    };
-    h_info_ = [combine] { return combine(Orientation::horizontal); };
-    v_info_ = [combine] { return combine(Orientation::vertical); };
+    x.bind_shared(default_geometry_);
+    y.bind_shared(default_geometry_);
+    width.bind_shared(default_geometry_);
+    height.bind_shared(default_geometry_);
+    h_info_.bind_shared(default_layout_info_);
+    v_info_.bind_shared(default_layout_info_);
+}
+
+float Element::DefaultGeometry::evaluate(const void* target) {
+    const Element& e = element_;
+    return e.default_geometry(target == &e.x ? 0 : target == &e.y ? 1 : target == &e.width ? 2 : 3);
+}
+
+LayoutInfo Element::DefaultLayoutInfo::evaluate(const void* target) {
+    const Element& e = element_;
+    return e.combined_layout_info(target == &e.h_info_ ? Orientation::horizontal : Orientation::vertical);
+}
+
+LayoutInfo Element::combined_layout_info(Orientation o) const {
+    LayoutInfo info = implicit_layout_info(o);
+    const bool h = o == Orientation::horizontal;
+    const float mn = h ? min_width() : min_height();
+    const float pr = h ? preferred_width() : preferred_height();
+    const float mx = h ? max_width() : max_height();
+    const float st = h ? horizontal_stretch() : vertical_stretch();
+    if (!std::isnan(mn)) info.min = mn;
+    if (!std::isnan(mx)) info.max = mx;
+    if (!std::isnan(pr)) info.preferred = pr;
+    if (!std::isnan(st)) info.stretch = st;
+    info.min = std::max(info.min, 0.0f);
+    if (info.max < info.min) info.max = info.min;
+    info.preferred = std::clamp(info.preferred, info.min, info.max);
+    return info;
 }
 
 std::uint64_t Element::constructed_count() { return constructed; }
@@ -141,7 +153,7 @@ Element::~Element() {
     }
     if (extent_size_ > 0) {
         live_element_bytes -= extent_size_;
-        element_starts.erase(extent_start_ >> page_bits);
+        element_starts[extent_start_ >> page_bits] = nullptr;
     }
     if (TreeHost* w = host()) w->element_destroyed(*this);
     children_.clear();
@@ -209,7 +221,9 @@ void Element::anchor_to(Edge edge, std::function<float()> thickness, float margi
 
 void Element::register_extent(const void* start, std::size_t size) {
     const auto a = reinterpret_cast<std::uintptr_t>(start);
-    if (!element_starts.emplace(a >> page_bits, this).second) fault("Element memory registered twice");
+    const Element*& entry = element_starts[a >> page_bits];
+    if (entry) fault("Element memory registered twice");
+    entry = this;
     extent_start_ = a;
     extent_size_ = std::uint32_t(size);
     largest_extent = std::max(largest_extent, size);

@@ -301,6 +301,8 @@ private:
     float parent_width() const;
     float parent_height() const;
     float default_geometry(int which) const;
+    // Explicit constraints over the element's own along an axis.
+    LayoutInfo combined_layout_info(Orientation o) const;
     // Sets the window of this subtree (the window does for its root).
     void set_host(TreeHost* h);
 
@@ -327,6 +329,26 @@ private:
     std::unique_ptr<Accessibility> accessibility_;
     detail::PaintNode paint_node_{*this};
     Property<LayoutInfo> h_info_, v_info_;
+    // The bindings every element starts with, one object for the four geometry properties and
+    // one for both axes' constraints (nothing on the heap per element).
+    class DefaultGeometry final : public detail::Binding<float> {
+    public:
+        explicit DefaultGeometry(const Element& e) : element_(e) {}
+        float evaluate(const void* target) override;
+
+    private:
+        const Element& element_;
+    };
+    class DefaultLayoutInfo final : public detail::Binding<LayoutInfo> {
+    public:
+        explicit DefaultLayoutInfo(const Element& e) : element_(e) {}
+        LayoutInfo evaluate(const void* target) override;
+
+    private:
+        const Element& element_;
+    };
+    DefaultGeometry default_geometry_{*this};
+    DefaultLayoutInfo default_layout_info_{*this};
 };
 
 }  // namespace toolkit

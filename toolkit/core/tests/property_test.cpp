@@ -220,6 +220,34 @@ TEST_CASE("a binding's captures go with it: replaced, overwritten, linked away o
     CHECK(alive == 0);
 }
 
+TEST_CASE("a shared binding serves several properties and stays its owner's") {
+    struct Defaults final : detail::Binding<int> {
+        const void* first = nullptr;
+        Property<int>* source = nullptr;
+        int evaluate(const void* target) override { return target == first ? (*source)() : (*source)() * 2; }
+    } defaults;
+    Property<int> source{3};
+    Property<int> a, b;
+    defaults.first = &a;
+    defaults.source = &source;
+    a.bind_shared(defaults);
+    b.bind_shared(defaults);
+    CHECK(a() == 3);
+    CHECK(b() == 6);
+    source = 4;
+    CHECK(a() == 4);
+    CHECK(b() == 8);
+    a = 1;  // drops the binding without destroying it
+    CHECK_FALSE(a.is_bound());
+    source = 5;
+    CHECK(a() == 1);
+    CHECK(b() == 10);
+    a.bind([&] { return source() + 100; });
+    CHECK(a() == 105);
+    a.bind_shared(defaults);
+    CHECK(a() == 5);
+}
+
 TEST_CASE("a lazy property is made by its first write or binding; its readers follow it from then on") {
     detail::Presence presence;
     LazyProperty<float, 7.0f> limit{presence};
