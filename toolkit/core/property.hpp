@@ -6,10 +6,13 @@
 //
 // Reading inside a binding records the dependency; a binding is evaluated lazily,
 // when read, and only when something it read has changed. Writing an equal value
-// notifies nobody; writing a value removes the binding.
+// notifies nobody; writing a value removes the binding. A property without a
+// binding holds one pointer's room for it (bindings live on the heap, or belong to
+// the property's owner: see bind_shared).
 
 #include <concepts>
 #include <functional>
+#include <memory>
 #include <type_traits>
 #include <utility>
 
@@ -22,6 +25,27 @@ template <class F, class T>
 concept BindingFor = std::invocable<F&> && !std::convertible_to<F, T> &&
                      std::convertible_to<std::invoke_result_t<F&>, T>;
 
+namespace detail {
+// A property's binding: the callable, type-erased. `target` is the property evaluating
+// it, so that one binding may serve several properties of its owner.
+template <class T>
+class Binding {
+public:
+    virtual ~Binding() = default;
+    virtual T evaluate(const void* target) = 0;
+};
+
+template <class T, class F>
+class BindingOf final : public Binding<T> {
+public:
+    explicit BindingOf(F f) : f_(std::move(f)) {}
+    T evaluate(const void*) override { return T(f_()); }
+
+private:
+    F f_;
+};
+}  // namespace detail
+
 template <class T>
 class Property : private detail::Node {
 public:
@@ -31,10 +55,13 @@ public:
     Property(F binding) {  // NOLINT
         bind(std::move(binding));
     }
+    ~Property() override {
+        if (!aliased_) drop_binding();
+    }
 
     // The current value (evaluating the binding if needed); recorded as a dependency.
     const T& get() const {
-        if (alias_) return alias_->get();
+        if (aliased_) return alias_->get();
         track();
         return value_;
     }
@@ -42,11 +69,10 @@ public:
 
     // Writes a value, dropping any binding; equal values notify nobody.
     void set(T value) {
-        if (alias_) return alias_->set(std::move(value));
-        const bool had_binding = static_cast<bool>(binding_);
-        if (had_binding) {
+        if (aliased_) return alias_->set(std::move(value));
+        if (binding_) {
             refresh();  // the value shown until now is the binding's
-            binding_ = nullptr;
+            drop_binding();
             clear_sources();
         }
         if (value_ == value) return;
@@ -61,11 +87,22 @@ public:
     // Replaces the value by a binding, evaluated when next read.
     template <BindingFor<T> F>
     void bind(F binding) {
-        if (alias_) return alias_->bind(std::move(binding));
-        binding_ = [f = std::move(binding)]() mutable -> T { return T(f()); };
+        if (aliased_) return alias_->bind(std::move(binding));
+        auto* made = new detail::BindingOf<T, F>(std::move(binding));
+        drop_binding();
+        binding_ = made;
         // The old links stay until the evaluation replaces them (marks meanwhile find
         // the node dirty): rebinding many readers of one source edits no lists.
         mark_dirty();  // dependents get a mark and look again when next read
+    }
+    // Binds to a binding that belongs to someone else and outlives this property (an
+    // owner's defaults: one binding object for several of its properties).
+    void bind_shared(detail::Binding<T>& binding) {
+        if (aliased_) return alias_->bind_shared(binding);
+        drop_binding();
+        binding_ = &binding;
+        shared_ = true;
+        mark_dirty();
     }
     template <BindingFor<T> F>
     Property& operator=(F binding) {
@@ -77,24 +114,25 @@ public:
     // link the outer value wins. The outer property must outlive this one.
     void link(Property& outer) {
         Property* root = &outer;
-        while (root->alias_) root = root->alias_;
+        while (root->aliased_) root = root->alias_;
         if (root == this) return;
-        binding_ = nullptr;
+        if (!aliased_) drop_binding();
         clear_sources();
         alias_ = root;
+        aliased_ = true;
         notify_changed();
     }
 
-    bool is_bound() const { return alias_ ? alias_->is_bound() : static_cast<bool>(binding_); }
+    bool is_bound() const { return aliased_ ? alias_->is_bound() : binding_ != nullptr; }
 
     Property(const Property&) = delete;
     Property& operator=(const Property&) = delete;
 
 private:
     void evaluate() override {
-        if (!binding_) return;
+        if (aliased_ || !binding_) return;
         evaluate_tracked([this] {
-            T v = binding_();
+            T v = binding_->evaluate(this);
             if (!(v == value_)) {
                 value_ = std::move(v);
                 bump_version();
@@ -102,9 +140,90 @@ private:
         });
     }
 
+    // Not while aliased_.
+    void drop_binding() {
+        if (!shared_) delete binding_;
+        binding_ = nullptr;
+        shared_ = false;
+    }
+
     T value_{};
-    std::function<T()> binding_;
-    Property* alias_ = nullptr;
+    bool aliased_ = false;
+    bool shared_ = false;  // binding_ is not ours
+    union {
+        detail::Binding<T>* binding_ = nullptr;
+        Property* alias_;  // while aliased_: the outer property that holds the value
+    };
+};
+
+namespace detail {
+// What readers of absent lazy properties depend on: it changes when one of them is made.
+class Presence : public Node {
+public:
+    void read() const { track(); }
+    // `property` has just been made: the readers look again.
+    virtual void made(const void* property);
+    // `property` is getting a binding.
+    virtual void binding(const void* /*property*/) {}
+};
+}  // namespace detail
+
+// A property that takes room only once written or bound, for rarely set state: until then it
+// reads as `Default`, and its readers depend on the presence node, which tells them when it
+// is made. The presence node must outlive it.
+template <class T, T Default>
+class LazyProperty {
+public:
+    explicit LazyProperty(detail::Presence& presence) : presence_(&presence) {}
+    LazyProperty(const LazyProperty&) = delete;
+    LazyProperty& operator=(const LazyProperty&) = delete;
+
+    const T& get() const {
+        if (property_) return property_->get();
+        presence_->read();
+        return default_value;
+    }
+    const T& operator()() const { return get(); }
+
+    // Writing the default while absent changes nothing and makes nothing.
+    void set(T value) {
+        if (!property_ && value == default_value) return;
+        made().set(std::move(value));
+    }
+    LazyProperty& operator=(T value) {
+        set(std::move(value));
+        return *this;
+    }
+    template <BindingFor<T> F>
+    void bind(F binding) {
+        Property<T>& p = made();
+        presence_->binding(&p);
+        p.bind(std::move(binding));
+    }
+    template <BindingFor<T> F>
+    LazyProperty& operator=(F binding) {
+        bind(std::move(binding));
+        return *this;
+    }
+    void link(Property<T>& outer) { made().link(outer); }
+    bool is_bound() const { return property_ && property_->is_bound(); }
+
+    // The property itself, made now when it is absent.
+    Property<T>& made() {
+        if (!property_) {
+            property_ = std::make_unique<Property<T>>(default_value);
+            presence_->made(property_.get());
+        }
+        return *property_;
+    }
+    // Null while absent.
+    const Property<T>* existing() const { return property_.get(); }
+
+    static constexpr T default_value = Default;
+
+private:
+    std::unique_ptr<Property<T>> property_;
+    detail::Presence* presence_;
 };
 
 }  // namespace toolkit

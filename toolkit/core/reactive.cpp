@@ -1,5 +1,6 @@
 #include "toolkit/core/reactive.hpp"
 #include "toolkit/core/list_model.hpp"
+#include "toolkit/core/property.hpp"
 #include "toolkit/core/watch.hpp"
 
 #include <algorithm>
@@ -87,7 +88,7 @@ void Node::remove_source_at(std::uint32_t i) {
 
 void Node::add_source(Node* source, std::uint32_t& at) {
     // A source destroyed during the evaluation took its link out of the list.
-    if (at > sources_.size()) at = std::uint32_t(sources_.size());
+    if (at > sources_.size()) at = sources_.size();
     // Read in the same place as last time: the link stays.
     if (at < sources_.size() && sources_[at].node == source) {
         sources_[at].version = source->version_;
@@ -110,11 +111,11 @@ void Node::add_source(Node* source, std::uint32_t& at) {
         }
     }
     // A new link at `at`; the unread link there moves to the end.
-    const Source link{source, source->version_, std::uint32_t(source->dependents_.size())};
+    const Source link{source, source->version_, source->dependents_.size()};
     source->dependents_.push_back({this, at});
     if (at < sources_.size()) {
         const Source moved = sources_[at];
-        moved.node->dependents_[moved.at].at = std::uint32_t(sources_.size());
+        moved.node->dependents_[moved.at].at = sources_.size();
         sources_.push_back(moved);
         sources_[at] = link;
     } else {
@@ -135,7 +136,7 @@ void Node::refresh() const {
     if (state_ == State::clean) return;
     auto* self = const_cast<Node*>(this);
     if (state_ == State::check) {
-        for (std::size_t i = 0; i < sources_.size(); ++i) {
+        for (std::uint32_t i = 0; i < sources_.size(); ++i) {
             const Source s = sources_[i];
             s.node->refresh();
             if (s.node->version_ != s.version) {
@@ -155,11 +156,13 @@ void Node::refresh() const {
     evaluating_ = false;
 }
 
+void Presence::made(const void*) { notify_changed(); }
+
 void Node::notify_changed() {
     ++version_;
     // A copy: on_marked hooks may not change the graph, but a dependent's
     // destruction inside a hook must not invalidate the loop.
-    for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::dirty);
+    for (std::uint32_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::dirty);
 }
 
 void Node::mark(State s) {
@@ -168,7 +171,7 @@ void Node::mark(State s) {
     state_ = s;
     if (was_clean) {
         on_marked();
-        for (std::size_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::check);
+        for (std::uint32_t i = 0; i < dependents_.size(); ++i) dependents_[i].node->mark(State::check);
     }
 }
 

@@ -6,7 +6,9 @@
 // so diamonds evaluate once and equal results stop the wave.
 
 #include <cstdint>
+#include <new>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,42 @@ using FaultHandler = void (*)(std::string_view message);
 FaultHandler set_fault_handler(FaultHandler handler);
 
 namespace detail {
+
+// A growable array of plain links in 16 bytes: every property holds two of them.
+template <class T>
+class LinkList {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    LinkList() = default;
+    LinkList(const LinkList&) = delete;
+    LinkList& operator=(const LinkList&) = delete;
+    ~LinkList() { ::operator delete(data_); }
+
+    std::uint32_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T& operator[](std::uint32_t i) { return data_[i]; }
+    const T& operator[](std::uint32_t i) const { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
+    void pop_back() { --size_; }
+    void push_back(const T& link) {
+        if (size_ == capacity_) grow();
+        data_[size_++] = link;
+    }
+
+private:
+    void grow() {
+        const std::uint32_t capacity = capacity_ ? capacity_ * 2 : 1;
+        T* data = static_cast<T*>(::operator new(sizeof(T) * capacity));
+        for (std::uint32_t i = 0; i < size_; ++i) data[i] = data_[i];
+        ::operator delete(data_);
+        data_ = data;
+        capacity_ = capacity;
+    }
+
+    T* data_ = nullptr;
+    std::uint32_t size_ = 0, capacity_ = 0;
+};
 
 class Node {
 public:
@@ -34,7 +72,6 @@ public:
     void refresh() const;
     // The value changed by a write: bump the version and mark dependents.
     void notify_changed();
-    std::uint64_t version() const { return version_; }
     bool has_dependents() const { return !dependents_.empty(); }
 
 protected:
@@ -61,10 +98,12 @@ protected:
 
 private:
     // Each link is in both lists and knows its place in the other, so adding and
-    // removing one is O(1) however many dependents a source has.
+    // removing one is O(1) however many dependents a source has. Versions are only
+    // compared for equality: a source would have to change 2^32 times between two
+    // looks of a reader for a change to go unseen.
     struct Source {
         Node* node;
-        std::uint64_t version;
+        std::uint32_t version;
         std::uint32_t at;  // index in node->dependents_
     };
     struct Dependent {
@@ -80,12 +119,12 @@ private:
     void remove_dependent_at(std::uint32_t i);
     void remove_source_at(std::uint32_t i);
 
-    mutable std::vector<Source> sources_;
-    mutable std::vector<Dependent> dependents_;
-    std::uint64_t version_ = 0;
+    mutable LinkList<Source> sources_;
+    mutable LinkList<Dependent> dependents_;
     // The evaluation that last recorded this node, and where (to skip duplicates).
     mutable const Node* last_reader_ = nullptr;
     mutable std::uint32_t last_reader_at_ = 0;
+    std::uint32_t version_ = 0;
     mutable State state_ = State::clean;
     mutable bool evaluating_ = false;
 

@@ -12,39 +12,43 @@ namespace toolkit {
 namespace {
 thread_local Element* pending_parent = nullptr;
 thread_local std::uint64_t constructed = 0;
+thread_local std::size_t live_element_bytes = 0;
 
-// The memory of elements made with add(), by the pages it covers: a property's
-// address tells which element it belongs to, in O(1) to enter, leave and look up.
-// A page is smaller than any element, so at most two elements share one. Pages
-// stay in the table once used (the heap reuses them).
-constexpr unsigned page_bits = 11;
+// Elements made with add(), by the page their memory starts in: a property's address tells
+// which element it belongs to. An element is larger than a page, so no two start in one page;
+// a look-up goes back over at most as many pages as the largest element covers. Entries stay
+// in the table once used, empty while no element starts there (the heap reuses the pages).
+constexpr unsigned page_bits = 9;
 static_assert(sizeof(Element) > (std::size_t(1) << page_bits));
-struct Extent {
-    std::uintptr_t start = 0, end = 0;
-    const Element* element = nullptr;
-};
-struct Page {
-    Extent share[2];
-};
-thread_local std::unordered_map<std::uintptr_t, Page> element_pages;
-
-template <class F>
-void each_page(std::uintptr_t start, std::size_t size, F&& f) {
-    for (std::uintptr_t p = start >> page_bits, last = (start + size - 1) >> page_bits; p <= last; ++p)
-        f(element_pages[p]);
-}
+thread_local std::unordered_map<std::uintptr_t, const Element*> element_starts;
+thread_local std::size_t largest_extent = 0;
 
 const Element* element_at(std::uintptr_t a) {
-    const auto it = element_pages.find(a >> page_bits);
-    if (it == element_pages.end()) return nullptr;
-    for (const Extent& x : it->second.share)
-        if (x.element && x.start <= a && a < x.end) return x.element;
+    const std::uintptr_t page = a >> page_bits;
+    const std::uintptr_t back = std::min<std::uintptr_t>(page, (largest_extent >> page_bits) + 1);
+    for (std::uintptr_t k = 0; k <= back; ++k) {
+        const auto it = element_starts.find(page - k);
+        if (it == element_starts.end() || !it->second) continue;
+        const Element* e = it->second;
+        const std::uintptr_t start = detail::ElementAccess::extent_start(*e);
+        if (start > a) continue;  // starts later in the same page
+        // Elements never overlap: the nearest one starting before holds the address or none does.
+        return a < start + detail::ElementAccess::extent_size(*e) ? e : nullptr;
+    }
     return nullptr;
 }
+
+// Bound lazy properties of elements (on the heap, outside the pages) and a place inside their
+// element to look up instead.
+thread_local std::unordered_map<const void*, const void*> bound_lazies;
 
 // A value of an element whose window has never been shown, or that is in none, jumps.
 bool held_for_node(const void* node) {
     const Element* e = element_at(reinterpret_cast<std::uintptr_t>(node));
+    if (!e) {
+        const auto it = bound_lazies.find(node);
+        if (it != bound_lazies.end()) e = element_at(reinterpret_cast<std::uintptr_t>(it->second));
+    }
     if (!e) return false;  // not an element's: a plain value
     const TreeHost* h = e->host();
     return !h || h->animations_held();
@@ -90,45 +94,66 @@ void PaintNode::evaluate() {
 }
 }  // namespace detail
 
+void Element::RareNode::binding(const void* property) { bound_lazies[property] = this; }
+
 Element::PendingParent::PendingParent(Element* p) : previous_(pending_parent) { pending_parent = p; }
 Element::PendingParent::~PendingParent() { pending_parent = previous_; }
 
 Element::Element()
     : parent_(std::exchange(pending_parent, nullptr)), host_(parent_ ? parent_->host_ : nullptr) {
     ++constructed;
-    x = [this] { return default_geometry(0); };
-    y = [this] { return default_geometry(1); };
-    width = [this] { return default_geometry(2); };
-    height = [this] { return default_geometry(3); };
-    auto combine = [this](Orientation o) {
-        LayoutInfo info = implicit_layout_info(o);
-        const bool h = o == Orientation::horizontal;
-        const float mn = h ? min_width() : min_height();
-        const float pr = h ? preferred_width() : preferred_height();
-        const float mx = h ? max_width() : max_height();
-        const float st = h ? horizontal_stretch() : vertical_stretch();
-        if (!std::isnan(mn)) info.min = mn;
-        if (!std::isnan(mx)) info.max = mx;
-        if (!std::isnan(pr)) info.preferred = pr;
-        if (!std::isnan(st)) info.stretch = st;
-        info.min = std::max(info.min, 0.0f);
-        if (info.max < info.min) info.max = info.min;
-        info.preferred = std::clamp(info.preferred, info.min, info.max);
-        return info;
-    };
-    h_info_ = [combine] { return combine(Orientation::horizontal); };
-    v_info_ = [combine] { return combine(Orientation::vertical); };
+    x.bind_shared(default_geometry_);
+    y.bind_shared(default_geometry_);
+    width.bind_shared(default_geometry_);
+    height.bind_shared(default_geometry_);
+    h_info_.bind_shared(default_layout_info_);
+    v_info_.bind_shared(default_layout_info_);
+}
+
+float Element::DefaultGeometry::evaluate(const void* target) {
+    const Element& e = element_;
+    return e.default_geometry(target == &e.x ? 0 : target == &e.y ? 1 : target == &e.width ? 2 : 3);
+}
+
+LayoutInfo Element::DefaultLayoutInfo::evaluate(const void* target) {
+    const Element& e = element_;
+    return e.combined_layout_info(target == &e.h_info_ ? Orientation::horizontal : Orientation::vertical);
+}
+
+LayoutInfo Element::combined_layout_info(Orientation o) const {
+    LayoutInfo info = implicit_layout_info(o);
+    const bool h = o == Orientation::horizontal;
+    const float mn = h ? min_width() : min_height();
+    const float pr = h ? preferred_width() : preferred_height();
+    const float mx = h ? max_width() : max_height();
+    const float st = h ? horizontal_stretch() : vertical_stretch();
+    if (!std::isnan(mn)) info.min = mn;
+    if (!std::isnan(mx)) info.max = mx;
+    if (!std::isnan(pr)) info.preferred = pr;
+    if (!std::isnan(st)) info.stretch = st;
+    info.min = std::max(info.min, 0.0f);
+    if (info.max < info.min) info.max = info.min;
+    info.preferred = std::clamp(info.preferred, info.min, info.max);
+    return info;
 }
 
 std::uint64_t Element::constructed_count() { return constructed; }
+std::size_t Element::live_bytes() { return live_element_bytes; }
 
 Element::~Element() {
     dying_ = true;
+    if (!bound_lazies.empty()) {
+        auto forget = [](const auto& lazy) {
+            if (lazy.existing()) bound_lazies.erase(lazy.existing());
+        };
+        forget(visible);
+        for (const auto* lazy : {&min_width, &preferred_width, &max_width, &min_height, &preferred_height, &max_height,
+                                 &horizontal_stretch, &vertical_stretch})
+            forget(*lazy);
+    }
     if (extent_size_ > 0) {
-        each_page(extent_start_, extent_size_, [this](Page& p) {
-            for (Extent& entry : p.share)
-                if (entry.element == this) entry = {};
-        });
+        live_element_bytes -= extent_size_;
+        element_starts[extent_start_ >> page_bits] = nullptr;
     }
     if (TreeHost* w = host()) w->element_destroyed(*this);
     children_.clear();
@@ -196,13 +221,13 @@ void Element::anchor_to(Edge edge, std::function<float()> thickness, float margi
 
 void Element::register_extent(const void* start, std::size_t size) {
     const auto a = reinterpret_cast<std::uintptr_t>(start);
-    each_page(a, size, [&](Page& p) {
-        Extent& free = p.share[p.share[0].element ? 1 : 0];
-        if (free.element) fault("Element memory registered twice");
-        free = {a, a + size, this};
-    });
+    const Element*& entry = element_starts[a >> page_bits];
+    if (entry) fault("Element memory registered twice");
+    entry = this;
     extent_start_ = a;
     extent_size_ = std::uint32_t(size);
+    largest_extent = std::max(largest_extent, size);
+    live_element_bytes += size;
     Animations::instance().set_held_query(held_for_node);
 }
 

@@ -110,24 +110,35 @@ private:
 }  // namespace detail
 
 class Element {
+    // What reads the lazy properties below while they are absent depends on (declared first:
+    // they hold its address).
+    class RareNode final : public detail::Presence {
+    public:
+        void binding(const void* property) override;
+    };
+    RareNode rare_;
+
 public:
     Element();
     virtual ~Element();
     // Elements constructed on this thread so far (benchmarks count what a pass builds).
     static std::uint64_t constructed_count();
+    // Bytes of the elements made with add() alive on this thread (benchmarks weigh the tree).
+    static std::size_t live_bytes();
     Element(const Element&) = delete;
     Element& operator=(const Element&) = delete;
 
     Property<float> x, y, width, height;
+    // Rarely set state takes room only once written or bound (see LazyProperty).
     // Invisible elements are not drawn and take no input; layouts keep their cells.
-    Property<bool> visible{true};
+    LazyProperty<bool, true> visible{rare_};
     // A short name that tests and tools find the element by (not shown, not an accessible label).
     std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
-    Property<float> min_width{UNSET}, preferred_width{UNSET}, max_width{UNSET};
-    Property<float> min_height{UNSET}, preferred_height{UNSET}, max_height{UNSET};
-    Property<float> horizontal_stretch{UNSET}, vertical_stretch{UNSET};
+    LazyProperty<float, UNSET> min_width{rare_}, preferred_width{rare_}, max_width{rare_};
+    LazyProperty<float, UNSET> min_height{rare_}, preferred_height{rare_}, max_height{rare_};
+    LazyProperty<float, UNSET> horizontal_stretch{rare_}, vertical_stretch{rare_};
     // Fixes the cell's size along an axis (minimum = preferred = maximum).
     void fixed_width(float w);
     void fixed_height(float h);
@@ -290,6 +301,8 @@ private:
     float parent_width() const;
     float parent_height() const;
     float default_geometry(int which) const;
+    // Explicit constraints over the element's own along an axis.
+    LayoutInfo combined_layout_info(Orientation o) const;
     // Sets the window of this subtree (the window does for its root).
     void set_host(TreeHost* h);
 
@@ -316,6 +329,26 @@ private:
     std::unique_ptr<Accessibility> accessibility_;
     detail::PaintNode paint_node_{*this};
     Property<LayoutInfo> h_info_, v_info_;
+    // The bindings every element starts with, one object for the four geometry properties and
+    // one for both axes' constraints (nothing on the heap per element).
+    class DefaultGeometry final : public detail::Binding<float> {
+    public:
+        explicit DefaultGeometry(const Element& e) : element_(e) {}
+        float evaluate(const void* target) override;
+
+    private:
+        const Element& element_;
+    };
+    class DefaultLayoutInfo final : public detail::Binding<LayoutInfo> {
+    public:
+        explicit DefaultLayoutInfo(const Element& e) : element_(e) {}
+        LayoutInfo evaluate(const void* target) override;
+
+    private:
+        const Element& element_;
+    };
+    DefaultGeometry default_geometry_{*this};
+    DefaultLayoutInfo default_layout_info_{*this};
 };
 
 }  // namespace toolkit

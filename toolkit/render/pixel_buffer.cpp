@@ -5,15 +5,53 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 namespace toolkit {
 
 PixelBuffer::PixelBuffer(int width, int height) { resize(width, height); }
 
+PixelBuffer::PixelBuffer(const PixelBuffer& other)
+    : width_(other.width_), height_(other.height_), own_(other.data_, other.data_ + other.count()), data_(own_.data()) {}
+
+PixelBuffer& PixelBuffer::operator=(const PixelBuffer& other) {
+    if (this != &other) *this = PixelBuffer(other);
+    return *this;
+}
+
+PixelBuffer::PixelBuffer(PixelBuffer&& other) noexcept
+    : width_(std::exchange(other.width_, 0)), height_(std::exchange(other.height_, 0)), own_(std::move(other.own_)),
+      data_(std::exchange(other.data_, nullptr)), storage_(std::move(other.storage_)) {
+    other.own_.clear();
+    other.storage_ = nullptr;
+}
+
+PixelBuffer& PixelBuffer::operator=(PixelBuffer&& other) noexcept {
+    if (this != &other) {
+        width_ = std::exchange(other.width_, 0);
+        height_ = std::exchange(other.height_, 0);
+        own_ = std::move(other.own_);
+        other.own_.clear();
+        data_ = std::exchange(other.data_, nullptr);
+        storage_ = std::move(other.storage_);
+        other.storage_ = nullptr;
+    }
+    return *this;
+}
+
 void PixelBuffer::resize(int width, int height) {
     width_ = std::max(width, 0);
     height_ = std::max(height, 0);
-    pixels_.assign(std::size_t(width_) * std::size_t(height_), 0);
+    const std::span<std::uint32_t> given =
+        storage_ && count() > 0 ? storage_(width_, height_) : std::span<std::uint32_t>();
+    if (count() > 0 && given.size() >= count()) {
+        own_ = {};
+        data_ = given.data();
+        std::fill_n(data_, count(), 0u);
+    } else {
+        own_.assign(count(), 0);
+        data_ = own_.data();
+    }
 }
 
 std::uint32_t PixelBuffer::raw(int x, int y) const {
@@ -36,9 +74,9 @@ void PixelBuffer::copy_from(const PixelBuffer& source, IntRect area) {
 
 bool PixelBuffer::write_png(const std::filesystem::path& file) const {
     if (width_ == 0 || height_ == 0) return false;
-    std::vector<std::uint8_t> rgba(pixels_.size() * 4);
-    for (std::size_t i = 0; i < pixels_.size(); ++i) {
-        Color c = unpremultiply(pixels_[i]);
+    std::vector<std::uint8_t> rgba(count() * 4);
+    for (std::size_t i = 0; i < count(); ++i) {
+        Color c = unpremultiply(data_[i]);
         rgba[i * 4] = c.r;
         rgba[i * 4 + 1] = c.g;
         rgba[i * 4 + 2] = c.b;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,18 @@ public:
     PixelBuffer() = default;
     // A buffer of width x height device pixels, all transparent.
     PixelBuffer(int width, int height);
+    // Copies hold their own pixels.
+    PixelBuffer(const PixelBuffer& other);
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+
+    // Memory for width x height pixels that the owner provides (a DIB section's bits, so a window
+    // keeps one copy of its pixels), or an empty span when it has none.
+    using Storage = std::function<std::span<std::uint32_t>(int width, int height)>;
+    // From the next resize on, pixels live where `storage` says (in the buffer's own memory while
+    // it gives nothing).
+    void set_storage(Storage storage) { storage_ = std::move(storage); }
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -24,10 +37,10 @@ public:
     void resize(int width, int height);
 
     // One row of premultiplied pixels, top row first.
-    std::uint32_t* row(int y) { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
-    const std::uint32_t* row(int y) const { return pixels_.data() + std::size_t(y) * std::size_t(width_); }
-    std::span<std::uint32_t> pixels() { return pixels_; }
-    std::span<const std::uint32_t> pixels() const { return pixels_; }
+    std::uint32_t* row(int y) { return data_ + std::size_t(y) * std::size_t(width_); }
+    const std::uint32_t* row(int y) const { return data_ + std::size_t(y) * std::size_t(width_); }
+    std::span<std::uint32_t> pixels() { return {data_, count()}; }
+    std::span<const std::uint32_t> pixels() const { return {data_, count()}; }
 
     // The premultiplied pixel at (x, y); 0 outside the buffer.
     std::uint32_t raw(int x, int y) const;
@@ -45,8 +58,12 @@ public:
     static PixelBuffer read_png(const std::filesystem::path& file);
 
 private:
+    std::size_t count() const { return std::size_t(width_) * std::size_t(height_); }
+
     int width_ = 0, height_ = 0;
-    std::vector<std::uint32_t> pixels_;
+    std::vector<std::uint32_t> own_;
+    std::uint32_t* data_ = nullptr;  // own_'s, or the storage's
+    Storage storage_;
 };
 
 }  // namespace toolkit

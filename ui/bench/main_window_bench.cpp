@@ -50,11 +50,15 @@ int main() {
                 median(layout), median(frame1), median(frame2));
     // What the tree alone costs in memory, for the idle figure of the program.
     const std::uint64_t before = toolkit::Element::constructed_count();
+    const std::size_t bytes_before = toolkit::Element::live_bytes();
     {
         harness::Harness h({.fonts = true, .size = {400, 720}});
         const std::uint64_t n = toolkit::Element::constructed_count() - before;
-        std::printf("ui/main-window elements: %llu built, %zu bytes each, %.1f MB\n", static_cast<unsigned long long>(n),
-                    sizeof(toolkit::Element), double(n) * sizeof(toolkit::Element) / (1024.0 * 1024.0));
+        // Each as the base Element, then as built: the kinds and components add their own members.
+        std::printf("ui/main-window elements: %llu built, %zu bytes each, %.1f MB; as built %.2f MB\n",
+                    static_cast<unsigned long long>(n), sizeof(toolkit::Element),
+                    double(n) * sizeof(toolkit::Element) / (1024.0 * 1024.0),
+                    double(toolkit::Element::live_bytes() - bytes_before) / (1024.0 * 1024.0));
     }
     return 0;
 }

@@ -374,13 +374,15 @@ TEST_CASE("typing rebuilds the rows under the field; focus, caret and text stay"
     p.show("format.custom");
     p.h.move_to("format.custom");
     REQUIRE(p.row("custom").background() == Color::from_rgba(0x00000008));
-    toolkit::Element* before = &p.row("custom");
     p.h.click("settings.custom_template");
     p.h.move_to("format.custom");
+    // Tagged by name: a rebuilt row may well take the old one's memory.
+    p.row("custom").test_name = "format.custom.before-typing";
     p.h.type("{hex}");
     p.h.advance(1ms);
     CHECK(p.h.count("settings-changed") == 5);
-    CHECK(&p.row("custom") != before);
+    CHECK(p.h.find("format.custom.before-typing") == nullptr);
+    CHECK(p.h.find("format.custom") != nullptr);
     CHECK(p.edit().has_focus());
     CHECK(p.edit().text() == "{hex}");
     CHECK(p.edit().input().cursor_position() == 5);

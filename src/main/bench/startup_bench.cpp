@@ -5,6 +5,7 @@
 // Usage: startup_bench <shadeloom.exe> <client x> <client y> [any]
 //   The client point (physical px at 96 DPI) of the colour card; the first frame is the first
 //   time the screen shows #FF6B35 there ("any": the first change of that screen pixel).
+//   memory_bench.exe beside this program, when there, adds the breakdown of the idle figure.
 
 #include <windows.h>
 #include <psapi.h>
@@ -145,6 +146,23 @@ fs::path fresh_copy(const fs::path& root, const fs::path& exe, int n, const char
     return dir / "shadeloom.exe";
 }
 
+// memory_bench.exe's line, run from a fresh folder of its own; empty when it is missing or fails.
+std::string memory_breakdown(const fs::path& root, double minimal_mb) {
+    const fs::path bench = this_exe().parent_path() / L"memory_bench.exe";
+    std::error_code ec;
+    if (!fs::exists(bench, ec)) return {};
+    const fs::path dir = e2e::new_folder(root, L"breakdown");
+    fs::copy_file(bench, dir / L"memory_bench.exe", ec);
+    e2e::Child child = e2e::start(dir / L"memory_bench.exe", std::to_wstring(minimal_mb));
+    if (!child.process) return {};
+    if (!e2e::wait_exit(child, 20000)) return {};
+    std::string out = e2e::error_output(child);
+    const std::size_t at = out.find("startup/memory-breakdown:");
+    if (at == std::string::npos) return {};
+    out = out.substr(at);
+    return out.substr(0, out.find_first_of("\r\n"));
+}
+
 double median(std::vector<double> v) {
     std::erase_if(v, [](double x) { return x < 0; });
     if (v.empty()) return -1;
@@ -189,6 +207,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("startup/first-paint: shadeloom %.1f ms, minimal %.1f ms, ratio %.2f\n", x, y, y > 0 ? x / y : -1.0);
     std::printf("startup/memory-idle: shadeloom %.1f MB, minimal %.1f MB\n", median(our_mem), median(minimal_mem));
     std::printf("startup/memory-idle-ko: shadeloom %.1f MB\n", ko.memory_mb);
+    const std::string breakdown = memory_breakdown(root, median(minimal_mem));
+    if (!breakdown.empty()) std::printf("%s\n", breakdown.c_str());
     fs::remove_all(root, ec);
     return x > 0 && y > 0 ? 0 : 1;
 }

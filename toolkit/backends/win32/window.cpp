@@ -101,6 +101,7 @@ struct Win32Window::Impl {
     HGDIOBJ old_bitmap = nullptr;
     std::uint32_t* dib_bits = nullptr;
     int dib_width = 0, dib_height = 0;
+    bool dib_fresh = false;  // created since the last paint
 
     TimerId frame_timer = 0;
     TimePoint last_frame{-FRAME_INTERVAL};
@@ -118,7 +119,9 @@ struct Win32Window::Impl {
     std::unique_ptr<detail::UiaBridge> uia;
     int uia_hook = 0;
 
-    Impl(Win32Window& o, WindowHost& h, Win32EventLoop& l) : owner(o), host(h), loop(l) {}
+    Impl(Win32Window& o, WindowHost& h, Win32EventLoop& l) : owner(o), host(h), loop(l) {
+        buffer.set_storage([this](int width, int height) { return dib_storage(width, height); });
+    }
 
     float scale() const { return float(dpi) / 96.0f; }
 
@@ -196,7 +199,17 @@ struct Win32Window::Impl {
         dib_bits = static_cast<std::uint32_t*>(bits);
         dib_width = width;
         dib_height = height;
+        dib_fresh = true;
         return true;
+    }
+
+    // The pixel buffer's memory: the DIB itself, so the frame is drawn once and never copied.
+    std::span<std::uint32_t> dib_storage(int width, int height) {
+        HDC screen = GetDC(hwnd);
+        const bool have_dib = ensure_dib(screen, width, height);
+        ReleaseDC(hwnd, screen);
+        if (!have_dib) return {};
+        return {dib_bits, std::size_t(width) * std::size_t(height)};
     }
 
     void paint() {
@@ -204,17 +217,17 @@ struct Win32Window::Impl {
         GetClientRect(hwnd, &rc);
         IntRect copy;
         if (rc.right > 0 && rc.bottom > 0) {
+            // GDI may still be reading the DIB for an earlier blit.
+            GdiFlush();
             if (buffer.width() != rc.right || buffer.height() != rc.bottom) buffer.resize(rc.right, rc.bottom);
             // The host may size the buffer to its own rounding of the logical size.
             const IntRect damage = host.render(buffer);
-            const bool fresh = !dib || dib_width != buffer.width() || dib_height != buffer.height();
-            HDC screen = GetDC(hwnd);
-            const bool have_dib = ensure_dib(screen, buffer.width(), buffer.height());
-            ReleaseDC(hwnd, screen);
-            if (have_dib) {
-                // A new DIB holds nothing yet: everything is copied once.
-                copy = fresh ? buffer.bounds() : intersect(damage, buffer.bounds());
-                copy_opaque(copy);
+            const bool in_dib = dib && buffer.width() > 0 && buffer.pixels().data() == dib_bits;
+            if (in_dib) {
+                // A new DIB holds nothing shown yet: everything is presented once.
+                copy = dib_fresh ? buffer.bounds() : intersect(damage, buffer.bounds());
+                dib_fresh = false;
+                make_opaque(copy);
                 // The paint DC is clipped to the update region: the damage joins it first.
                 if (!copy.empty()) {
                     RECT r{copy.x, copy.y, copy.right(), copy.bottom()};
@@ -233,16 +246,14 @@ struct Win32Window::Impl {
         EndPaint(hwnd, &ps);
     }
 
-    // Copies rows of the pixel buffer into the DIB with alpha forced to 255: every presented pixel
-    // is opaque (premultiplied colour over black), or the desktop's frame shows through.
-    void copy_opaque(IntRect area) {
+    // Forces alpha to 255 in the DIB: every presented pixel is opaque (premultiplied colour over
+    // black), or the desktop's frame shows through.
+    void make_opaque(IntRect area) {
         if (area.empty()) return;
         for (int y = area.y; y < area.bottom(); ++y) {
-            const std::uint32_t* src = buffer.row(y) + area.x;
-            std::uint32_t* dst = dib_bits + std::size_t(y) * std::size_t(dib_width) + area.x;
-            for (int x = 0; x < area.width; ++x) dst[x] = src[x] | 0xFF000000u;
+            std::uint32_t* row = buffer.row(y) + area.x;
+            for (int x = 0; x < area.width; ++x) row[x] |= 0xFF000000u;
         }
-        GdiFlush();
     }
 
     void frame_tick() {

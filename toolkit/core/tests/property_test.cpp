@@ -192,6 +192,99 @@ TEST_CASE("two-way links share one value and the outer value wins at the link") 
     CHECK(length() == 1);
 }
 
+TEST_CASE("a binding's captures go with it: replaced, overwritten, linked away or destroyed") {
+    struct Counted {
+        int* alive;
+        explicit Counted(int* a) : alive(a) { ++*alive; }
+        Counted(const Counted& o) : alive(o.alive) { ++*alive; }
+        ~Counted() { --*alive; }
+    };
+    int alive = 0;
+    auto binding = [&alive](int v) { return [c = Counted(&alive), v] { return v; }; };
+    Property<int> outer{2};
+    {
+        Property<int> p = binding(1);
+        CHECK(alive == 1);
+        p.bind(binding(3));
+        CHECK(alive == 1);
+        CHECK(p() == 3);
+        p = 5;
+        CHECK(alive == 0);
+        p.bind(binding(4));
+        p.link(outer);
+        CHECK(alive == 0);
+        CHECK(p() == 2);
+        Property<int> q = binding(6);
+        CHECK(alive == 1);
+    }
+    CHECK(alive == 0);
+}
+
+TEST_CASE("a shared binding serves several properties and stays its owner's") {
+    struct Defaults final : detail::Binding<int> {
+        const void* first = nullptr;
+        Property<int>* source = nullptr;
+        int evaluate(const void* target) override { return target == first ? (*source)() : (*source)() * 2; }
+    } defaults;
+    Property<int> source{3};
+    Property<int> a, b;
+    defaults.first = &a;
+    defaults.source = &source;
+    a.bind_shared(defaults);
+    b.bind_shared(defaults);
+    CHECK(a() == 3);
+    CHECK(b() == 6);
+    source = 4;
+    CHECK(a() == 4);
+    CHECK(b() == 8);
+    a = 1;  // drops the binding without destroying it
+    CHECK_FALSE(a.is_bound());
+    source = 5;
+    CHECK(a() == 1);
+    CHECK(b() == 10);
+    a.bind([&] { return source() + 100; });
+    CHECK(a() == 105);
+    a.bind_shared(defaults);
+    CHECK(a() == 5);
+}
+
+TEST_CASE("a lazy property is made by its first write or binding; its readers follow it from then on") {
+    detail::Presence presence;
+    LazyProperty<float, 7.0f> limit{presence};
+    int runs = 0;
+    Property<float> twice = [&] {
+        ++runs;
+        return limit() * 2;
+    };
+    CHECK(twice() == 14);
+    limit = 7.0f;  // the default while absent: nothing is made, nobody looks again
+    CHECK(limit.existing() == nullptr);
+    CHECK(twice() == 14);
+    CHECK(runs == 1);
+
+    Property<float> source{3};
+    limit = [&] { return source() + 1; };
+    REQUIRE(limit.existing() != nullptr);
+    CHECK(limit.is_bound());
+    CHECK(twice() == 8);
+    source = 5;
+    CHECK(twice() == 12);
+    limit = 1.0f;
+    CHECK_FALSE(limit.is_bound());
+    source = 9;
+    CHECK(twice() == 2);
+
+    // Readers of a made property no longer depend on the presence: making another lazy
+    // property of it leaves them be.
+    LazyProperty<bool, true> shown{presence};
+    Property<bool> visible_and_small = [&] { return shown() && limit() < 5; };
+    CHECK(visible_and_small());
+    shown = false;
+    CHECK_FALSE(visible_and_small());
+    CHECK(twice() == 2);
+    CHECK(runs == 4);
+}
+
 TEST_CASE("watchers run once per change, never for the initial value") {
     Property<int> a{1};
     std::vector<int> seen;

@@ -22,6 +22,8 @@ struct ElementAccess {
     static const Property<int>& children_revision(const Element& e) { return e.children_revision_; }
     static void set_host(Element& root, TreeHost* host) { root.set_host(host); }
     static bool dying(const Element& e) { return e.dying_; }
+    static std::uintptr_t extent_start(const Element& e) { return e.extent_start_; }
+    static std::uint32_t extent_size(const Element& e) { return e.extent_size_; }
 };
 }  // namespace detail
 }  // namespace toolkit

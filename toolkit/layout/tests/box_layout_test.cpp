@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <string>
 
 #include "toolkit/backends/headless/headless.hpp"
@@ -186,6 +187,56 @@ TEST_CASE("wrapped text is never narrower than its longest word") {
     CHECK(row.layout_info(Orientation::horizontal).min == 14 + 45 + 12 + 36);
     label.elide = true;  // elided text still shrinks to nothing
     CHECK(label.implicit_layout_info(Orientation::horizontal).min == 0);
+}
+
+TEST_CASE("cell limits and visibility written after the first layout take effect and read back") {
+    // Rarely set, they take room only once written: a layout that read them absent still follows.
+    HeadlessPlatform platform;
+    Window window;
+    auto& col = window.add<Column>();
+    auto& a = col.add<Rectangle>();
+    auto& b = col.add<Rectangle>();
+    auto& c = col.add<Rectangle>();
+    auto& area = c.add<TouchArea>();
+    window.set_size({100, 90});
+    window.update();
+    CHECK(b.y() == doctest::Approx(30));
+    CHECK(std::isnan(a.min_height()));
+    CHECK(a.visible());
+
+    a.fixed_height(10);
+    b.vertical_stretch = 2;
+    window.update();
+    CHECK(a.min_height() == 10);
+    CHECK(a.preferred_height() == 10);
+    CHECK(a.max_height() == 10);
+    CHECK(std::isnan(a.min_width()));
+    CHECK(b.y() == doctest::Approx(10));
+    CHECK(c.y() == doctest::Approx(10 + 80 * 2 / 3.0));
+
+    Property<float> cap{20};
+    b.max_height = [&] { return cap(); };
+    window.update();
+    CHECK(b.height() == doctest::Approx(20));
+    cap = 5;
+    window.update();
+    CHECK(b.max_height() == 5);
+    CHECK(c.y() == doctest::Approx(15));
+
+    // Invisible elements keep their cells and take no input.
+    CHECK(window.element_at({50, 80}) == &area);
+    c.visible = false;
+    window.update();
+    CHECK_FALSE(area.visible_in_window());
+    CHECK(window.element_at({50, 80}) == nullptr);
+    CHECK(c.y() == doctest::Approx(15));
+    // Gone with its element, state and bindings included.
+    col.remove_child(b);
+    window.update();
+    CHECK(c.y() == doctest::Approx(10));
+    cap = 50;
+    window.update();
+    CHECK(c.y() == doctest::Approx(10));
 }
 
 TEST_CASE("a conditional cell joins and leaves its parent's layout") {

@@ -34,6 +34,43 @@ TEST_CASE("PNG round trip keeps straight-alpha colours") {
     CHECK(PixelBuffer::read_png("no-such-file.png").width() == 0);
 }
 
+TEST_CASE("a buffer in its owner's memory: drawn there, own memory when none is given, copies apart") {
+    std::vector<std::uint32_t> memory(12, 0xDEADBEEFu);
+    int asked = 0;
+    PixelBuffer b;
+    b.set_storage([&](int w, int h) -> std::span<std::uint32_t> {
+        ++asked;
+        if (std::size_t(w) * std::size_t(h) > memory.size()) return {};  // too large: none
+        return {memory.data(), std::size_t(w) * std::size_t(h)};
+    });
+    b.resize(4, 3);
+    CHECK(asked == 1);
+    CHECK(b.pixels().data() == memory.data());
+    CHECK(memory[11] == 0u);  // transparent, as any resized buffer
+    {
+        Canvas canvas(b, 1);
+        canvas.fill_rect({1, 1, 2, 1}, Color::from_rgb(0x15803D));
+    }
+    CHECK(memory[4 + 1] == premultiply(Color::from_rgb(0x15803D)));
+
+    // A copy holds its own pixels; a moved buffer keeps drawing into the memory.
+    PixelBuffer copy = b;
+    copy.fill(Color::from_rgb(0xFFFFFF));
+    CHECK(memory[0] == 0u);
+    PixelBuffer moved = std::move(b);
+    CHECK(moved.pixels().data() == memory.data());
+    moved.fill({0, 0, 1, 1}, Color::from_rgb(0x6B5CF6));
+    CHECK(memory[0] == premultiply(Color::from_rgb(0x6B5CF6)));
+
+    // More than the owner has: the buffer uses memory of its own and leaves the owner's alone.
+    moved.resize(5, 3);
+    CHECK(moved.pixels().data() != memory.data());
+    CHECK(moved.pixels().size() == 15);
+    moved.fill(Color::from_rgb(0xFFFFFF));
+    CHECK(memory[0] == premultiply(Color::from_rgb(0x6B5CF6)));
+    CHECK(moved.raw(4, 2) == 0xFFFFFFFFu);
+}
+
 TEST_CASE("images are drawn stretched with bilinear filtering") {
     // 2 x 1: opaque red and fully transparent green, straight alpha.
     std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 0};

@@ -1,5 +1,6 @@
 // Costs that must grow no faster than the UI: one source read by many bindings,
-// a width change of a laid-out tree, many dynamic places updated in one pass.
+// a width change of a laid-out tree, many dynamic places updated in one pass; and
+// what the shared tree of rows holds in memory.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -21,17 +22,24 @@
 
 namespace {
 long g_allocations = 0;
+long g_live_bytes = 0;  // by the heap's own block sizes
 }
 
 // Counting every heap allocation; GCC cannot see that new and delete here pair up.
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t n) {
     ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
+    if (void* p = std::malloc(n ? n : 1)) {
+        g_live_bytes += long(malloc_usable_size(p));
+        return p;
+    }
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    g_live_bytes -= long(malloc_usable_size(p));
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 
 using namespace toolkit;
 
@@ -133,6 +141,26 @@ void relayout() {
     std::printf("toolkit/relayout 500: %.1f us, allocations %ld\n", us, allocations);
 }
 
+// The shared tree built and laid out: its heap, the element objects' share, its allocations.
+void memory() {
+    HeadlessPlatform platform;
+    const long bytes = g_live_bytes, allocations = g_allocations;
+    const std::uint64_t built = Element::constructed_count();
+    const std::size_t elements = Element::live_bytes();
+    {
+        Window w;
+        bench_rows::build(w);
+        w.set_size({400, 1900});
+        if (bench_rows::layout_all(w.root()) == 42) std::puts("");
+        const double mb = 1024.0 * 1024.0;
+        std::printf("toolkit/memory %llu: Element %zu bytes, Property<float> %zu bytes; tree %.2f MB, "
+                    "elements %.2f MB, allocations %ld\n",
+                    static_cast<unsigned long long>(Element::constructed_count() - built), sizeof(Element),
+                    sizeof(Property<float>), double(g_live_bytes - bytes) / mb,
+                    double(Element::live_bytes() - elements) / mb, g_allocations - allocations);
+    }
+}
+
 // `n` conditionals in a column of rows, all switched on at once and brought up to
 // date in one pass (timed); switching them off again is not.
 struct Places {
@@ -178,6 +206,7 @@ int main() {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     growth_line<Fanout>("fanout", 1000, 10000, &Fanout::run, nullptr);
     relayout();
+    memory();
     HeadlessPlatform platform;
     growth_line<Places>("places", 100, 1000, &Places::toggle, &Places::toggle);
 }

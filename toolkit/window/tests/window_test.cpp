@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,30 @@ TEST_CASE("animations jump until the window is first shown, then run on frames")
     const int frames = native.frames();
     platform.advance(500ms);
     CHECK(native.frames() == frames);
+}
+
+TEST_CASE("an animated cell limit, made late, jumps until its window is first shown") {
+    HeadlessPlatform platform;
+    Window window;
+    Property<float> target{10};
+    auto& col = window.add<Column>();
+    auto& panel = col.add<Rectangle>();
+    window.set_size({200, 100});
+    CHECK(std::isnan(panel.preferred_height()));
+    panel.preferred_height = animate([&] { return target(); }, 100ms);
+    CHECK(panel.preferred_height() == 10);
+    target = 60;
+    CHECK(panel.preferred_height() == 60);  // never shown: jumps
+    window.show();
+    target = 20;
+    platform.event_loop().post([] {});
+    platform.event_loop().run_pending();
+    platform.advance(50ms);
+    CHECK(panel.preferred_height() == doctest::Approx(40));
+    platform.advance(60ms);
+    CHECK(panel.preferred_height() == 20);
+    col.remove_child(panel);  // with its animated binding
+    platform.advance(200ms);
 }
 
 TEST_CASE("a window built and never shown does not stop another window's animations") {
