@@ -13,6 +13,7 @@
 #include <concepts>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -33,6 +34,8 @@ class Binding {
 public:
     virtual ~Binding() = default;
     virtual T evaluate(const void* target) = 0;
+    // Which callable type this holds (null: none that can be replaced in place).
+    virtual const void* kind() const { return nullptr; }
 };
 
 template <class T, class F>
@@ -40,6 +43,14 @@ class BindingOf final : public Binding<T> {
 public:
     explicit BindingOf(F f) : f_(std::move(f)) {}
     T evaluate(const void*) override { return T(f_()); }
+    const void* kind() const override { return &tag; }
+    // Takes a new callable of the same type into this block.
+    void replace(F f) noexcept {
+        f_.~F();
+        ::new (static_cast<void*>(&f_)) F(std::move(f));
+    }
+
+    static inline char tag;  // its address tells the type (writable: never merged with another)
 
 private:
     F f_;
@@ -88,7 +99,17 @@ public:
     template <BindingFor<T> F>
     void bind(F binding) {
         if (aliased_) return alias_->bind(std::move(binding));
-        auto* made = new detail::BindingOf<T, F>(std::move(binding));
+        using Of = detail::BindingOf<T, F>;
+        if constexpr (std::is_nothrow_move_constructible_v<F>) {
+            // Rebinding with a callable of the same type (a binding renewed in a loop)
+            // reuses the block.
+            if (binding_ && !shared_ && binding_->kind() == &Of::tag) {
+                static_cast<Of*>(binding_)->replace(std::move(binding));
+                mark_dirty();
+                return;
+            }
+        }
+        auto* made = new Of(std::move(binding));
         drop_binding();
         binding_ = made;
         // The old links stay until the evaluation replaces them (marks meanwhile find

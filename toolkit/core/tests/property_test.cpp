@@ -196,17 +196,29 @@ TEST_CASE("a binding's captures go with it: replaced, overwritten, linked away o
     struct Counted {
         int* alive;
         explicit Counted(int* a) : alive(a) { ++*alive; }
-        Counted(const Counted& o) : alive(o.alive) { ++*alive; }
+        Counted(const Counted& o) noexcept : alive(o.alive) { ++*alive; }
         ~Counted() { --*alive; }
     };
     int alive = 0;
     auto binding = [&alive](int v) { return [c = Counted(&alive), v] { return v; }; };
     Property<int> outer{2};
+    Property<int> source{10};
     {
         Property<int> p = binding(1);
         CHECK(alive == 1);
-        p.bind(binding(3));
+        p.bind(binding(3));  // the same callable type: renewed in place
         CHECK(alive == 1);
+        CHECK(p() == 3);
+        auto reading = [&source](int k) { return [&source, k] { return source() + k; }; };
+        p.bind(reading(1));
+        CHECK(alive == 0);
+        CHECK(p() == 11);
+        p.bind(reading(2));
+        source = 20;
+        CHECK(p() == 22);
+        p.bind(binding(3));
+        CHECK(p() == 3);
+        source = 30;  // no longer read
         CHECK(p() == 3);
         p = 5;
         CHECK(alive == 0);
