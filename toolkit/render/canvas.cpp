@@ -172,14 +172,20 @@ void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
     mask->coverage.assign(std::size_t(std::max(bounds.width, 0)) * std::size_t(std::max(bounds.height, 0)), 0);
     auto& row = impl_->row;
     row.resize(std::size_t(std::max(bounds.width, 0)));
+    // Locals, not members: a byte store may alias anything, so the loop would load them again
+    // for every pixel.
+    const detail::ClipMask* outer = s.mask.get();
+    const std::uint8_t* in = row.data();
+    const int width = std::max(bounds.width, 0);
     for (int y = bounds.y; y < bounds.bottom(); ++y) {
         detail::RowSpans sp = detail::round_rect_row(rr, nullptr, y, bounds.x, bounds.right(), row.data());
         std::fill(row.begin() + (sp.mid0 - bounds.x), row.begin() + (sp.mid1 - bounds.x), sp.mid);
         std::uint8_t* out = mask->coverage.data() + std::size_t(y - bounds.y) * std::size_t(bounds.width);
-        for (int x = bounds.x; x < bounds.right(); ++x) {
-            std::uint32_t c = row[std::size_t(x - bounds.x)];
-            if (s.mask) c = (c * detail::widen(s.mask->row(y)[x])) >> 8;
-            out[x - bounds.x] = std::uint8_t(c);
+        if (outer) {
+            const std::uint8_t* under = outer->row(y) + bounds.x;
+            for (int i = 0; i < width; ++i) out[i] = std::uint8_t((std::uint32_t(in[i]) * detail::widen(under[i])) >> 8);
+        } else {
+            for (int i = 0; i < width; ++i) out[i] = std::uint8_t(in[i]);
         }
     }
     s.clip = bounds;
