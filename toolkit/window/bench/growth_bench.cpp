@@ -206,7 +206,10 @@ int main() {
     mallopt(M_MMAP_THRESHOLD, 256 << 20);
     growth_line<Fanout>("fanout", 1000, 10000, &Fanout::run, nullptr);
     relayout();
+    {
+        HeadlessPlatform platform;
+        growth_line<Places>("places", 100, 1000, &Places::toggle, &Places::toggle);
+    }
+    // Last: the tree it builds and drops would leave the timed passes a fragmented heap.
     memory();
-    HeadlessPlatform platform;
-    growth_line<Places>("places", 100, 1000, &Places::toggle, &Places::toggle);
 }
