@@ -11,11 +11,16 @@
 // the property's owner: see bind_shared).
 
 #include <concepts>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <new>
 #include <type_traits>
 #include <utility>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 #include "toolkit/core/reactive.hpp"
 
@@ -189,6 +194,79 @@ public:
 };
 }  // namespace detail
 
+namespace detail {
+// Rare state is made in bursts (a page's elements at once, three limits for a fixed width):
+// slots of one size, from blocks of 64 kept for the thread's life, so making one costs no
+// allocator call. A slot given back on another thread joins that thread's free list.
+template <std::size_t Size, std::size_t Align>
+class SlotPool {
+public:
+    static void* take() {
+        SlotPool& p = instance();
+        if (!p.free_) p.grow();
+        Slot* s = p.free_;
+        unpoison(s);
+        p.free_ = s->next;
+        return s;
+    }
+    static void give(void* slot) {
+        SlotPool& p = instance();
+        Slot* s = static_cast<Slot*>(slot);
+        s->next = p.free_;
+        p.free_ = s;
+        poison(s);
+    }
+
+private:
+    union Slot {
+        Slot* next;
+        alignas(Align) unsigned char bytes[Size];
+    };
+    static constexpr std::size_t BLOCK = 64;
+
+    // Never destroyed: an element may outlive the thread's own destructors.
+    static SlotPool& instance() {
+        thread_local SlotPool* pool = new SlotPool;
+        return *pool;
+    }
+    void grow() {
+        Slot* block = new Slot[BLOCK];
+        blocks_ = new Block{blocks_, block};
+        for (std::size_t i = BLOCK; i-- > 0;) {
+            block[i].next = free_;
+            free_ = &block[i];
+            poison(&block[i]);
+        }
+    }
+    // The sanitizer reports a use of a slot given back, as it would of freed memory.
+    static void poison([[maybe_unused]] Slot* s) {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_poison_memory_region(s, sizeof(Slot));
+#endif
+    }
+    static void unpoison([[maybe_unused]] Slot* s) {
+#if defined(__SANITIZE_ADDRESS__)
+        __asan_unpoison_memory_region(s, sizeof(Slot));
+#endif
+    }
+
+    struct Block {
+        Block* previous;
+        Slot* slots;
+    };
+    Slot* free_ = nullptr;
+    Block* blocks_ = nullptr;  // kept reachable for leak checkers
+};
+
+template <class P>
+struct PooledDelete {
+    void operator()(P* p) const {
+        p->~P();
+        SlotPool<sizeof(P), alignof(P)>::give(p);
+    }
+};
+}  // namespace detail
+
 // A property that takes room only once written or bound, for rarely set state: until then it
 // reads as `Default`, and its readers depend on the presence node, which tells them when it
 // is made. The presence node must outlive it.
@@ -232,7 +310,8 @@ public:
     // The property itself, made now when it is absent.
     Property<T>& made() {
         if (!property_) {
-            property_ = std::make_unique<Property<T>>(default_value);
+            void* slot = detail::SlotPool<sizeof(Property<T>), alignof(Property<T>)>::take();
+            property_.reset(new (slot) Property<T>(default_value));
             presence_->made(property_.get());
         }
         return *property_;
@@ -243,7 +322,7 @@ public:
     static constexpr T default_value = Default;
 
 private:
-    std::unique_ptr<Property<T>> property_;
+    std::unique_ptr<Property<T>, detail::PooledDelete<Property<T>>> property_;
     detail::Presence* presence_;
 };
 

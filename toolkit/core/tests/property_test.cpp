@@ -297,6 +297,26 @@ TEST_CASE("a lazy property is made by its first write or binding; its readers fo
     CHECK(runs == 4);
 }
 
+TEST_CASE("lazy properties made again in room given back start from their default") {
+    detail::Presence presence;
+    Property<float> source{1};
+    for (int round = 0; round < 2; ++round) {
+        CAPTURE(round);
+        std::vector<std::unique_ptr<LazyProperty<float, 7.0f>>> limits;
+        for (int i = 0; i < 100; ++i) {  // more than one block of room
+            auto& limit = *limits.emplace_back(std::make_unique<LazyProperty<float, 7.0f>>(presence));
+            CHECK(limit() == 7.0f);
+            if (i % 2)
+                limit = float(i);
+            else
+                limit = [&source, i] { return source() + float(i); };
+        }
+        source = 2;
+        for (int i = 0; i < 100; ++i) CHECK((*limits[std::size_t(i)])() == (i % 2 ? float(i) : 2.0f + float(i)));
+        source = 1;
+    }
+}
+
 TEST_CASE("watchers run once per change, never for the initial value") {
     Property<int> a{1};
     std::vector<int> seen;
