@@ -52,13 +52,20 @@ int main() {
         s.current_color = rgb_from_int(colour);
         refresh_color_view(s, w, false);
     });
+    // What a colour change adds for the settings page's format captions (the page closed).
+    const double captions = median_us(500, [&] {
+        colour = (colour * 1103515245u + 12345u) & 0xFFFFFF;
+        s.current_color = rgb_from_int(colour);
+        refresh_format_captions(s, w);
+    });
     const double lists = median_us(500, [&] { refresh_library_lists(s, w); });
     int n = 0;
     const double keystroke = median_us(500, [&] {
         w.custom_template.set("{r} {g} {b} " + std::to_string(++n));
         apply_settings_page(s);
     });
-    std::printf("core/refresh: color-view %.0f us, library-lists %.0f us, settings-keystroke %.0f us\n", view, lists,
-                keystroke);
+    std::printf("core/refresh: color-view %.0f us, format-captions %.0f us, library-lists %.0f us, "
+                "settings-keystroke %.0f us\n",
+                view, captions, lists, keystroke);
     return 0;
 }
