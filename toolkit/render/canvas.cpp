@@ -183,7 +183,8 @@ void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
         std::uint8_t* out = mask->coverage.data() + std::size_t(y - bounds.y) * std::size_t(bounds.width);
         if (outer) {
             const std::uint8_t* under = outer->row(y) + bounds.x;
-            for (int i = 0; i < width; ++i) out[i] = std::uint8_t((std::uint32_t(in[i]) * detail::widen(under[i])) >> 8);
+            for (int i = 0; i < width; ++i)
+                out[i] = std::uint8_t((std::uint32_t(in[i]) * detail::widen(under[i])) >> 8);
         } else {
             for (int i = 0; i < width; ++i) out[i] = std::uint8_t(in[i]);
         }
