@@ -269,8 +269,10 @@ struct PooledDelete {
 
 // A property that takes room only once written or bound, for rarely set state: until then it
 // reads as `Default`, and its readers depend on the presence node, which tells them when it
-// is made. The presence node must outlive it.
-template <class T, T Default>
+// is made. The presence node must outlive it. `Default` is a type whose constexpr `value` is
+// the default (std::true_type, or a small struct for a float: clang 14 takes no
+// floating-point template arguments).
+template <class T, class Default>
 class LazyProperty {
 public:
     explicit LazyProperty(detail::Presence& presence) : presence_(&presence) {}
@@ -319,7 +321,7 @@ public:
     // Null while absent.
     const Property<T>* existing() const { return property_.get(); }
 
-    static constexpr T default_value = Default;
+    static constexpr T default_value = Default::value;
 
 private:
     std::unique_ptr<Property<T>, detail::PooledDelete<Property<T>>> property_;

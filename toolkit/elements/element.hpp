@@ -58,6 +58,10 @@ protected:
 
 inline constexpr float UNBOUNDED = std::numeric_limits<float>::infinity();
 inline constexpr float UNSET = std::numeric_limits<float>::quiet_NaN();
+// UNSET as the default of a lazy property.
+struct UnsetDefault {
+    static constexpr float value = UNSET;
+};
 
 enum class Orientation : std::uint8_t { horizontal, vertical };
 
@@ -131,14 +135,14 @@ public:
     Property<float> x, y, width, height;
     // Rarely set state takes room only once written or bound (see LazyProperty).
     // Invisible elements are not drawn and take no input; layouts keep their cells.
-    LazyProperty<bool, true> visible{rare_};
+    LazyProperty<bool, std::true_type> visible{rare_};
     // A short name that tests and tools find the element by (not shown, not an accessible label).
     std::string test_name;
 
     // Cell constraints in a parent layout; UNSET takes the element's own.
-    LazyProperty<float, UNSET> min_width{rare_}, preferred_width{rare_}, max_width{rare_};
-    LazyProperty<float, UNSET> min_height{rare_}, preferred_height{rare_}, max_height{rare_};
-    LazyProperty<float, UNSET> horizontal_stretch{rare_}, vertical_stretch{rare_};
+    LazyProperty<float, UnsetDefault> min_width{rare_}, preferred_width{rare_}, max_width{rare_};
+    LazyProperty<float, UnsetDefault> min_height{rare_}, preferred_height{rare_}, max_height{rare_};
+    LazyProperty<float, UnsetDefault> horizontal_stretch{rare_}, vertical_stretch{rare_};
     // Fixes the cell's size along an axis (minimum = preferred = maximum).
     void fixed_width(float w);
     void fixed_height(float h);

@@ -39,8 +39,8 @@ ScrollBar::ScrollBar(Flickable& viewport, Orientation orientation) : viewport_(v
     track.visible = active;
     track.radius = 4;
     track.background = [] { return palette().scrollbar_track; };
-    track.x = [this, vertical] { return vertical ? 1.0f : 0.0f; };
-    track.y = [this, vertical] { return vertical ? 0.0f : 1.0f; };
+    track.x = [vertical] { return vertical ? 1.0f : 0.0f; };
+    track.y = [vertical] { return vertical ? 0.0f : 1.0f; };
     track.width = [this, vertical] { return vertical ? width() - 2 : width(); };
     track.height = [this, vertical] { return vertical ? height() : height() - 2; };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "toolkit/core/property.hpp"
@@ -260,9 +261,15 @@ TEST_CASE("a shared binding serves several properties and stays its owner's") {
     CHECK(a() == 5);
 }
 
+namespace {
+struct Seven {
+    static constexpr float value = 7.0f;
+};
+}  // namespace
+
 TEST_CASE("a lazy property is made by its first write or binding; its readers follow it from then on") {
     detail::Presence presence;
-    LazyProperty<float, 7.0f> limit{presence};
+    LazyProperty<float, Seven> limit{presence};
     int runs = 0;
     Property<float> twice = [&] {
         ++runs;
@@ -288,7 +295,7 @@ TEST_CASE("a lazy property is made by its first write or binding; its readers fo
 
     // Readers of a made property no longer depend on the presence: making another lazy
     // property of it leaves them be.
-    LazyProperty<bool, true> shown{presence};
+    LazyProperty<bool, std::true_type> shown{presence};
     Property<bool> visible_and_small = [&] { return shown() && limit() < 5; };
     CHECK(visible_and_small());
     shown = false;
@@ -302,9 +309,9 @@ TEST_CASE("lazy properties made again in room given back start from their defaul
     Property<float> source{1};
     for (int round = 0; round < 2; ++round) {
         CAPTURE(round);
-        std::vector<std::unique_ptr<LazyProperty<float, 7.0f>>> limits;
+        std::vector<std::unique_ptr<LazyProperty<float, Seven>>> limits;
         for (int i = 0; i < 100; ++i) {  // more than one block of room
-            auto& limit = *limits.emplace_back(std::make_unique<LazyProperty<float, 7.0f>>(presence));
+            auto& limit = *limits.emplace_back(std::make_unique<LazyProperty<float, Seven>>(presence));
             CHECK(limit() == 7.0f);
             if (i % 2)
                 limit = float(i);
