@@ -1,6 +1,7 @@
 // Start-up to first frame and idle memory of shadeloom.exe beside a minimal Win32 window, from
 // one launcher process (separately started launchers scatter too widely). Run by
-// scripts/bench.d/startup under Wine; `--minimal` makes this program the baseline window.
+// scripts/bench.d/startup under Wine; the baseline window is startup_minimal.exe beside this
+// program, linked as shadeloom.exe is, so both images load alike.
 //
 // Usage: startup_bench <shadeloom.exe> <client x> <client y> [any]
 //   The client point (physical px at 96 DPI) of the colour card; the first frame is the first
@@ -25,49 +26,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr COLORREF CARD = RGB(0xFF, 0x6B, 0x35);
-constexpr int WIDTH = 400, HEIGHT = 450;
-
-LRESULT CALLBACK minimal_proc(HWND hwnd, UINT msg, WPARAM w, LPARAM l) {
-    switch (msg) {
-    case WM_PAINT: {
-        PAINTSTRUCT ps;
-        HDC dc = BeginPaint(hwnd, &ps);
-        HBRUSH brush = CreateSolidBrush(CARD);
-        RECT r;
-        GetClientRect(hwnd, &r);
-        FillRect(dc, &r, brush);
-        DeleteObject(brush);
-        EndPaint(hwnd, &ps);
-        return 0;
-    }
-    case WM_CLOSE:
-        DestroyWindow(hwnd);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    default:
-        return DefWindowProcW(hwnd, msg, w, l);
-    }
-}
-
-int run_minimal() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = minimal_proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = L"MinimalBaseline";
-    RegisterClassW(&wc);
-    HWND hwnd = CreateWindowExW(0, wc.lpszClassName, L"Minimal", WS_POPUP, 100, 100, WIDTH, HEIGHT, nullptr,
-                                nullptr, wc.hInstance, nullptr);
-    ShowWindow(hwnd, SW_SHOW);
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return 0;
-}
+constexpr int WIDTH = 400, HEIGHT = 450;  // startup_minimal.exe's window
 
 struct Run {
     double ms = -1;
@@ -175,7 +134,6 @@ double median(std::vector<double> v) {
 
 int wmain(int argc, wchar_t** argv);
 int wmain(int argc, wchar_t** argv) {
-    if (argc >= 2 && std::wstring(argv[1]) == L"--minimal") return run_minimal();
     if (argc < 4) {
         std::fprintf(stderr, "usage: startup_bench <shadeloom.exe> <client x> <client y>\n");
         return 2;
@@ -190,11 +148,17 @@ int wmain(int argc, wchar_t** argv) {
     fs::remove_all(root, ec);
     fs::create_directories(root, ec);
 
+    const fs::path minimal_exe = this_exe().parent_path() / L"startup_minimal.exe";
+    if (!fs::exists(minimal_exe, ec)) {
+        std::fprintf(stderr, "startup_bench: no startup_minimal.exe beside this program\n");
+        return 2;
+    }
+
     const int runs = 10;
     std::vector<double> ours, minimal, our_mem, minimal_mem;
     for (int i = 0; i <= runs; ++i) {  // run 0 is the discarded warm-up
         const Run a = measure(fresh_copy(root, exe, i, nullptr), L"", L"Shadeloom", card, true);
-        const Run b = measure(this_exe(), L"--minimal", L"Minimal", POINT{WIDTH / 2, HEIGHT / 2}, true);
+        const Run b = measure(minimal_exe, L"", L"Minimal", POINT{WIDTH / 2, HEIGHT / 2}, true);
         if (i == 0) continue;
         ours.push_back(a.ms);
         minimal.push_back(b.ms);
