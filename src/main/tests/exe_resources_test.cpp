@@ -1,9 +1,11 @@
 // Checks what the built executable carries: its manifest and version, and that
-// a process started with that manifest is per-monitor DPI aware (v2).
+// a process started with that manifest is per-monitor DPI aware (v2); and that the start-up
+// benchmark's baseline window is linked as the program is.
 
 #include <doctest/doctest.h>
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,29 @@ std::wstring exe_path() {
     const DWORD n = GetFullPathNameW(L"shadeloom.exe", static_cast<DWORD>(std::size(full)), full, nullptr);
     REQUIRE(n > 0);
     return std::wstring(full, n);
+}
+
+struct ImageLayout {
+    DWORD file_alignment = 0;
+    DWORD symbols = 0;
+    WORD subsystem = 0;
+};
+
+ImageLayout image_layout(const std::wstring& path) {
+    ImageLayout layout;
+    FILE* f = _wfopen(path.c_str(), L"rb");
+    REQUIRE_MESSAGE(f != nullptr, "cannot open the image");
+    IMAGE_DOS_HEADER dos{};
+    IMAGE_NT_HEADERS64 nt{};
+    const bool read = std::fread(&dos, sizeof dos, 1, f) == 1 && dos.e_magic == IMAGE_DOS_SIGNATURE &&
+                      std::fseek(f, dos.e_lfanew, SEEK_SET) == 0 && std::fread(&nt, sizeof nt, 1, f) == 1 &&
+                      nt.Signature == IMAGE_NT_SIGNATURE;
+    std::fclose(f);
+    REQUIRE(read);
+    layout.file_alignment = nt.OptionalHeader.FileAlignment;
+    layout.symbols = nt.FileHeader.NumberOfSymbols;
+    layout.subsystem = nt.OptionalHeader.Subsystem;
+    return layout;
 }
 
 }  // namespace
@@ -58,4 +83,15 @@ TEST_CASE("a process with the manifest is per-monitor DPI aware") {
     if (!AreDpiAwarenessContextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)) {
         MESSAGE("this system reports per-monitor awareness v1, not v2 (Wine)");
     }
+}
+
+// Under Wine an image whose sections are not page aligned in the file is read into private
+// memory, so a baseline linked otherwise would be weighed and timed unlike the program.
+TEST_CASE("the start-up benchmark's baseline window is linked as the program is") {
+    const ImageLayout program = image_layout(exe_path());
+    const ImageLayout baseline = image_layout(STARTUP_BASELINE_EXE);
+    CHECK(program.file_alignment == 4096);
+    CHECK(baseline.file_alignment == program.file_alignment);
+    CHECK(baseline.symbols == program.symbols);  // stripped alike
+    CHECK(baseline.subsystem == program.subsystem);
 }
