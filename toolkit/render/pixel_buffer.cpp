@@ -45,13 +45,23 @@ void PixelBuffer::resize(int width, int height) {
     const std::span<std::uint32_t> given =
         storage_ && count() > 0 ? storage_(width_, height_) : std::span<std::uint32_t>();
     if (count() > 0 && given.size() >= count()) {
-        own_ = {};
+        free_own();
         data_ = given.data();
         std::fill_n(data_, count(), 0u);
     } else {
         own_.assign(count(), 0);
         data_ = own_.data();
     }
+}
+
+bool PixelBuffer::move_to_storage() {
+    if (count() == 0 || in_storage()) return in_storage();
+    const std::span<std::uint32_t> given = storage_ ? storage_(width_, height_) : std::span<std::uint32_t>();
+    if (given.size() < count()) return false;
+    std::copy_n(own_.data(), count(), given.data());
+    free_own();
+    data_ = given.data();
+    return true;
 }
 
 std::uint32_t PixelBuffer::raw(int x, int y) const {

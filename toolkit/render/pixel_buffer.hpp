@@ -29,6 +29,10 @@ public:
     // From the next resize on, pixels live where `storage` says (in the buffer's own memory while
     // it gives nothing).
     void set_storage(Storage storage) { storage_ = std::move(storage); }
+    // Asks the storage again while the pixels are in the buffer's own memory (it gave none at the
+    // last resize); when it gives some, the pixels move there unchanged and the own memory is
+    // freed. True when the pixels live in the storage's memory afterwards.
+    bool move_to_storage();
 
     int width() const { return width_; }
     int height() const { return height_; }
@@ -59,6 +63,9 @@ public:
 
 private:
     std::size_t count() const { return std::size_t(width_) * std::size_t(height_); }
+    bool in_storage() const { return count() > 0 && own_.empty(); }
+    // Gives the own memory back (clearing alone keeps its capacity).
+    void free_own() { std::vector<std::uint32_t>().swap(own_); }
 
     int width_ = 0, height_ = 0;
     std::vector<std::uint32_t> own_;

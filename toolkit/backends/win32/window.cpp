@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "toolkit/backends/win32/clipboard.hpp"
+#include "toolkit/backends/win32/detail/gdi.hpp"
 #include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
@@ -82,7 +83,24 @@ LPCWSTR cursor_resource(CursorShape shape) {
     return IDC_ARROW;
 }
 
+// A top-down 32-bit frame of width x height, as the pixel buffer lays it out.
+BITMAPINFO frame_info(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 }  // namespace
+
+detail::GdiApi& detail::gdi_api() {
+    static GdiApi api;
+    return api;
+}
 
 struct Win32Window::Impl {
     Win32Window& owner;
@@ -184,17 +202,15 @@ struct Win32Window::Impl {
     bool ensure_dib(HDC dc, int width, int height) {
         if (dib && dib_width == width && dib_height == height) return true;
         release_dib();
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof info.bmiHeader;
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;  // top-down, as the pixel buffer
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
+        const BITMAPINFO info = frame_info(width, height);
         void* bits = nullptr;
-        dib = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        dib = detail::gdi_api().create_dib_section(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
         if (!dib) return false;
         memory_dc = CreateCompatibleDC(dc);
+        if (!memory_dc) {
+            release_dib();
+            return false;
+        }
         old_bitmap = SelectObject(memory_dc, dib);
         dib_bits = static_cast<std::uint32_t*>(bits);
         dib_width = width;
@@ -219,20 +235,24 @@ struct Win32Window::Impl {
         if (rc.right > 0 && rc.bottom > 0) {
             // GDI may still be reading the DIB for an earlier blit.
             GdiFlush();
-            if (buffer.width() != rc.right || buffer.height() != rc.bottom) buffer.resize(rc.right, rc.bottom);
+            if (buffer.width() != rc.right || buffer.height() != rc.bottom) {
+                buffer.resize(rc.right, rc.bottom);
+            } else {
+                // A DIB that could not be made (GDI objects or memory ran out) is tried again.
+                buffer.move_to_storage();
+            }
             // The host may size the buffer to its own rounding of the logical size.
             const IntRect damage = host.render(buffer);
             const bool in_dib = dib && buffer.width() > 0 && buffer.pixels().data() == dib_bits;
-            if (in_dib) {
-                // A new DIB holds nothing shown yet: everything is presented once.
-                copy = dib_fresh ? buffer.bounds() : intersect(damage, buffer.bounds());
-                dib_fresh = false;
-                make_opaque(copy);
-                // The paint DC is clipped to the update region: the damage joins it first.
-                if (!copy.empty()) {
-                    RECT r{copy.x, copy.y, copy.right(), copy.bottom()};
-                    InvalidateRect(hwnd, &r, FALSE);
-                }
+            // A new DIB holds nothing shown yet, and a frame outside any DIB is shown whole: both are
+            // presented entirely.
+            copy = in_dib && !dib_fresh ? intersect(damage, buffer.bounds()) : buffer.bounds();
+            if (in_dib) dib_fresh = false;
+            make_opaque(copy);
+            // The paint DC is clipped to the update region: the damage joins it first.
+            if (!copy.empty()) {
+                RECT r{copy.x, copy.y, copy.right(), copy.bottom()};
+                InvalidateRect(hwnd, &r, FALSE);
             }
         }
         PAINTSTRUCT ps;
@@ -242,6 +262,11 @@ struct Win32Window::Impl {
                                   int(ps.rcPaint.bottom - ps.rcPaint.top)};
             const IntRect blit = intersect(unite(copy, exposed), {0, 0, dib_width, dib_height});
             if (!blit.empty()) BitBlt(dc, blit.x, blit.y, blit.width, blit.height, memory_dc, blit.x, blit.y, SRCCOPY);
+        } else if (!copy.empty()) {
+            // Without a DIB the frame goes straight from the buffer's memory, which needs no GDI object.
+            const BITMAPINFO info = frame_info(buffer.width(), buffer.height());
+            SetDIBitsToDevice(dc, 0, 0, DWORD(buffer.width()), DWORD(buffer.height()), 0, 0, 0, UINT(buffer.height()),
+                              buffer.pixels().data(), &info, DIB_RGB_COLORS);
         }
         EndPaint(hwnd, &ps);
     }

@@ -71,6 +71,34 @@ TEST_CASE("a buffer in its owner's memory: drawn there, own memory when none is 
     CHECK(moved.raw(4, 2) == 0xFFFFFFFFu);
 }
 
+TEST_CASE("a buffer left in its own memory moves into its owner's once some is given, pixels kept") {
+    std::vector<std::uint32_t> memory(12, 0xDEADBEEFu);
+    bool given = false;
+    int asked = 0;
+    PixelBuffer b;
+    b.set_storage([&](int w, int h) -> std::span<std::uint32_t> {
+        ++asked;
+        if (!given) return {};
+        return {memory.data(), std::size_t(w) * std::size_t(h)};
+    });
+    CHECK_FALSE(b.move_to_storage());  // no pixels yet: nothing to move, nobody asked
+    CHECK(asked == 0);
+    b.resize(4, 3);
+    const std::uint32_t green = premultiply(Color::from_rgb(0x15803D));
+    b.fill({1, 1, 2, 1}, Color::from_rgb(0x15803D));
+    CHECK_FALSE(b.move_to_storage());
+    CHECK(b.raw(1, 1) == green);
+
+    given = true;
+    CHECK(b.move_to_storage());
+    CHECK(b.pixels().data() == memory.data());
+    CHECK(memory[4 + 1] == green);
+    CHECK(memory[0] == 0u);
+    const int asks = asked;
+    CHECK(b.move_to_storage());  // already there
+    CHECK(asked == asks);
+}
+
 TEST_CASE("images are drawn stretched with bilinear filtering") {
     // 2 x 1: opaque red and fully transparent green, straight alpha.
     std::vector<std::uint8_t> rgba = {255, 0, 0, 255, 0, 255, 0, 0};

@@ -31,6 +31,7 @@ struct FakeHost final : WindowHost {
     int close_requests = 0;
     int frames = 0;
     int renders = 0;
+    const std::uint32_t* drawn_into = nullptr;  // the pixels of the last render's target
     CloseResponse close_answer = CloseResponse::hide_window;
     float scale = 1;
     Size size;
@@ -64,6 +65,7 @@ struct FakeHost final : WindowHost {
     Rect paint(Painter&) override { return {}; }
     IntRect render(PixelBuffer& target) override {
         ++renders;
+        drawn_into = target.pixels().data();
         IntRect damage = damage_all ? target.bounds() : next_damage;
         damage_all = false;
         next_damage = {};

@@ -8,6 +8,7 @@
 
 #include "fake_host.hpp"
 #include "screen.hpp"
+#include "toolkit/backends/win32/detail/gdi.hpp"
 #include "toolkit/core/animation.hpp"
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/window/window.hpp"
@@ -51,6 +52,14 @@ int differing_pixels(const PixelBuffer& a, const PixelBuffer& b, int tolerance =
     return count;
 }
 
+// Captures the screen at (x, y) until it shows `expected` exactly or the wait ends; the pixels the
+// last capture has wrong (-1 when none could be taken).
+int pixels_shown_wrong(Win32EventLoop& loop, int x, int y, const PixelBuffer& expected, const std::string& png = {}) {
+    auto wrong = [&](const PixelBuffer& p) { return differing_pixels(p, expected); };
+    return wrong(capture_when(
+        loop, x, y, expected.width(), expected.height(), [&](const PixelBuffer& p) { return wrong(p) == 0; }, png));
+}
+
 // Makes native windows for toolkit windows through a host that counts the frames the
 // backend delivers, and forwards everything to the toolkit window.
 class FrameCountingPlatform final : public Platform {
@@ -87,6 +96,37 @@ private:
     std::unique_ptr<Counter> counter_;
 };
 
+// DIB sections made through the real call, of which the next `failures` fail as they do when
+// GDI objects run out; installed for one scope.
+struct FailingDibs {
+    static inline int failures = 0;
+    static inline int made = 0;
+    static inline void* last_bits = nullptr;
+    decltype(toolkit::detail::GdiApi::create_dib_section) real = toolkit::detail::gdi_api().create_dib_section;
+
+    explicit FailingDibs(int fail) {
+        failures = fail;
+        made = 0;
+        last_bits = nullptr;
+        toolkit::detail::gdi_api().create_dib_section = create;
+    }
+    ~FailingDibs() { toolkit::detail::gdi_api().create_dib_section = real; }
+
+    static HBITMAP WINAPI create(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
+                                 DWORD offset) {
+        if (failures > 0) {
+            --failures;
+            return nullptr;
+        }
+        HBITMAP dib = CreateDIBSection(dc, info, usage, bits, section, offset);
+        if (dib) {
+            ++made;
+            last_bits = *bits;
+        }
+        return dib;
+    }
+};
+
 }  // namespace
 
 TEST_CASE("the window shows the scene pixel-correct at its place on the X display") {
@@ -102,11 +142,7 @@ TEST_CASE("the window shows the scene pixel-correct at its place on the X displa
 
     PixelBuffer expected(240, 160);
     f.host.paint_scene(expected, 1, expected.bounds());
-    const PixelBuffer shown = capture_when(
-        f.loop, 200, 150, 240, 160, [&](const PixelBuffer& p) { return differing_pixels(p, expected) == 0; },
-        "win32-window-scene.png");
-    REQUIRE(shown.width() == 240);
-    CHECK(differing_pixels(shown, expected) == 0);
+    CHECK(pixels_shown_wrong(f.loop, 200, 150, expected, "win32-window-scene.png") == 0);
 
     SUBCASE("only the damaged region is painted again") {
         f.host.background = Color::from_rgb(0x30A050);
@@ -224,11 +260,7 @@ TEST_CASE("a DPI change takes the suggested rectangle and renders at the new sca
 
     PixelBuffer expected(300, 180);
     f.host.paint_scene(expected, 1.5f, expected.bounds());
-    const PixelBuffer shown = capture_when(
-        f.loop, 100, 100, 300, 180, [&](const PixelBuffer& p) { return differing_pixels(p, expected) == 0; },
-        "win32-window-scale150.png");
-    REQUIRE(shown.width() == 300);
-    CHECK(differing_pixels(shown, expected) == 0);
+    CHECK(pixels_shown_wrong(f.loop, 100, 100, expected, "win32-window-scale150.png") == 0);
     // Logical sizes are now scaled by 1.5.
     f.window->set_size({100, 100});
     CHECK(f.window->physical_size() == Win32Window::PhysicalSize{150, 150});
@@ -304,4 +336,32 @@ TEST_CASE("the clipboard carries CJK and non-BMP text, and the empty text") {
     HANDLE data = GetClipboardData(CF_UNICODETEXT);
     CHECK(GlobalSize(data) >= 2);
     CloseClipboard();
+}
+
+TEST_CASE("a frame whose DIB section could not be made is shown, and the next paint makes the DIB") {
+    FailingDibs dibs(1);
+    Fixture f;
+    f.show_at(200, 150, {240, 160});
+    REQUIRE(dibs.failures == 0);
+    PixelBuffer expected(240, 160);
+    f.host.paint_scene(expected, 1, expected.bounds());
+    CHECK(pixels_shown_wrong(f.loop, 200, 150, expected, "win32-window-no-dib.png") == 0);
+
+    // Each later frame paints only its damage: the frame drawn before the DIB existed must have
+    // moved into it, and the DIB made once is kept.
+    const struct {
+        Color background;
+        IntRect damage;
+    } frames[] = {{Color::from_rgb(0x30A050), {10, 110, 30, 20}}, {Color::from_rgb(0xA03050), {180, 120, 40, 30}}};
+    for (const auto& frame : frames) {
+        CAPTURE(frame.damage.x);
+        f.host.background = frame.background;
+        f.host.next_damage = frame.damage;
+        f.host.paint_scene(expected, 1, frame.damage);
+        f.window->request_redraw();
+        REQUIRE(pump_until(f.loop, [&] { return f.host.next_damage.empty(); }));
+        CHECK(dibs.made == 1);
+        CHECK(f.host.drawn_into == dibs.last_bits);
+        CHECK(pixels_shown_wrong(f.loop, 200, 150, expected) == 0);
+    }
 }
