@@ -204,3 +204,37 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     CHECK(close_to(shown.pixel(300, 300), Color::white()));
     CHECK(close_to(shown.pixel(60, 120 + 15), row_colour));
 }
+
+namespace {
+
+bool held(int vk) { return GetKeyState(vk) < 0; }
+
+}  // namespace
+
+TEST_CASE("AltGr characters reach the line edit; AltGr letters run no shortcut") {
+    Scene s;
+    s.click_at(center_of(s.edit));
+    REQUIRE(s.settle([&] { return s.edit.has_focus(); }));
+
+    // AltGr as Windows reports it: Ctrl and Alt held while the character arrives. A
+    // KEYEVENTF_UNICODE character sent with Alt held reaches Wine's WM_CHAR plus 0x2000
+    // (KF_ALTDOWN), so with both keys held the characters are posted as TranslateMessage would.
+    const HWND hwnd = static_cast<HWND>(s.window.native_handle());
+    key(VK_CONTROL, false);
+    key(VK_MENU, false);
+    REQUIRE(s.settle([&] { return held(VK_CONTROL) && held(VK_MENU); }));
+    for (wchar_t unit : std::wstring(L"{@\u0142")) PostMessageW(hwnd, WM_CHAR, unit, 1);
+    CHECK(s.settle([&] { return s.edit.text() == "{@\xC5\x82"; }));
+    // AltGr with A, C, X or V selects, copies, cuts and pastes nothing.
+    s.window.set_clipboard_text("clip");
+    for (WORD letter : {WORD('A'), WORD('C'), WORD('X'), WORD('V')}) {
+        key(letter, false);
+        key(letter, true);
+    }
+    key(VK_MENU, true);
+    key(VK_CONTROL, true);
+    REQUIRE(s.settle([&] { return !held(VK_CONTROL) && !held(VK_MENU); }));
+    type_unit(L'z');
+    CHECK(s.settle([&] { return s.edit.text() == "{@\xC5\x82z"; }));
+    CHECK(s.window.clipboard_text() == std::optional<std::string>("clip"));
+}
