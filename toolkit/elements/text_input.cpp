@@ -182,7 +182,9 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
     if (!enabled()) return EventResult::reject;
     const std::string& t = text();
     if (e.kind == KeyEvent::Kind::text) {
-        if (read_only() || e.modifiers.control) return EventResult::reject;
+        // Whatever the modifiers: Windows reports AltGr as Ctrl+Alt, so `{`, `@` or `ł` come with
+        // Ctrl held on many layouts. Ctrl+letter arrives as a control character, never printable.
+        if (read_only()) return EventResult::reject;
         const bool printable = std::any_of(e.text.begin(), e.text.end(),
                                            [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
         if (!printable) return EventResult::reject;
@@ -234,6 +236,7 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
         case Key::enter: accepted(); return EventResult::accept;
         default: break;
     }
+    // Ctrl without Alt: AltGr (Ctrl+Alt) with A, C, X or V types a letter on some layouts.
     if (ctrl && !e.modifiers.alt) {
         switch (e.key) {
             case Key::a: select_all(); return EventResult::accept;

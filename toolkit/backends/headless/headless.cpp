@@ -135,7 +135,7 @@ void HeadlessWindowBackend::key_release(Key k, Modifiers m) {
     dispatched();
 }
 
-void HeadlessWindowBackend::type(std::string_view text) {
+void HeadlessWindowBackend::type(std::string_view text, Modifiers m) {
     // One event per character, as WM_CHAR delivers them.
     std::size_t i = 0;
     while (i < text.size()) {
@@ -144,6 +144,7 @@ void HeadlessWindowBackend::type(std::string_view text) {
         KeyEvent e;
         e.kind = KeyEvent::Kind::text;
         e.text = std::string(text.substr(i, len));
+        e.modifiers = m;
         host_.handle_key(e);
         dispatched();
         i += len;

@@ -76,8 +76,8 @@ public:
     void pointer_leave();
     void key_press(Key k, Modifiers m = {});
     void key_release(Key k, Modifiers m = {});
-    // Types UTF-8 text as character events.
-    void type(std::string_view text);
+    // Types UTF-8 text as character events, with `m` held.
+    void type(std::string_view text, Modifiers m = {});
     // The user resizes the native window, or it moves to a monitor with another scale.
     void native_resize(Size logical);
     void native_scale(float scale);

@@ -557,6 +557,12 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR:
         character(wchar_t(wparam));
         break;
+    case WM_SYSCOMMAND:
+        // Releasing a lone Alt or F10 (Shift+F10 included) asks for the window menu's keyboard
+        // loop (lParam 0), which would swallow the next key. Alt+Space (lParam ' ') still opens
+        // the window menu. The low four bits of wParam are the system's own.
+        if ((wparam & 0xFFF0) == SC_KEYMENU && lparam == 0) return 0;
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_GETOBJECT:
         if (uia) {
             if (LRESULT r = uia->get_object(wparam, lparam)) return r;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/backends/win32/tests/child_process.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
@@ -203,4 +204,129 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     CHECK(close_to(shown.pixel(24, 36), p.control));
     CHECK(close_to(shown.pixel(300, 300), Color::white()));
     CHECK(close_to(shown.pixel(60, 120 + 15), row_colour));
+}
+
+namespace {
+
+bool held(int vk) { return GetKeyState(vk) < 0; }
+
+// Watches for the window menu's modal loop (a native menu; the toolkit's menus are not). The
+// loop is left with Escape only after a moment, so keys sent meanwhile go where a user's would,
+// and a check that fails does not leave the test stuck inside it.
+struct WindowMenuWatch {
+    bool loop_seen = false, menu_shown = false;
+    int ticks_in_loop = 0;
+    Timer poll;
+    WindowMenuWatch() {
+        poll.start(Timer::Mode::repeated, 10ms, [this] {
+            if (!in_menu_loop()) {
+                ticks_in_loop = 0;
+                return;
+            }
+            loop_seen = true;
+            const HWND popup = FindWindowW(L"#32768", nullptr);
+            menu_shown = menu_shown || (popup && IsWindowVisible(popup));
+            if (++ticks_in_loop % 30 == 0) {
+                key(VK_ESCAPE, false);
+                key(VK_ESCAPE, true);
+            }
+        });
+    }
+    static bool in_menu_loop() {
+        GUITHREADINFO info{};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMENUMODE) != 0;
+    }
+};
+
+// Runs test cases of this program in a child process whose windows Wine's X11 driver does not
+// manage (set in the program's own AppDefaults key, removed again afterwards): for managed windows
+// the driver drops the window menu request of a lone Alt or F10 release, which Windows and Wine's
+// own DefWindowProc act on. The child's exit code, or -1.
+int run_unmanaged_child(const std::wstring& test_case) {
+    wchar_t exe[MAX_PATH];
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::wstring path = exe;
+    const std::wstring app_key = L"Software\\Wine\\AppDefaults\\" + path.substr(path.find_last_of(L"\\/") + 1);
+    const std::wstring driver_key = app_key + L"\\X11 Driver";
+    const wchar_t no[] = L"N";
+    if (RegSetKeyValueW(HKEY_CURRENT_USER, driver_key.c_str(), L"Managed", REG_SZ, no, sizeof no) != ERROR_SUCCESS)
+        return -1;
+    const int code = run_self(test_case);
+    RegDeleteTreeW(HKEY_CURRENT_USER, app_key.c_str());
+    return code;
+}
+
+}  // namespace
+
+TEST_CASE("AltGr characters reach the line edit; AltGr letters run no shortcut") {
+    Scene s;
+    s.click_at(center_of(s.edit));
+    REQUIRE(s.settle([&] { return s.edit.has_focus(); }));
+
+    // AltGr as Windows reports it: Ctrl and Alt held while the character arrives. A
+    // KEYEVENTF_UNICODE character sent with Alt held reaches Wine's WM_CHAR plus 0x2000
+    // (KF_ALTDOWN), so with both keys held the characters are posted as TranslateMessage would.
+    const HWND hwnd = static_cast<HWND>(s.window.native_handle());
+    key(VK_CONTROL, false);
+    key(VK_MENU, false);
+    REQUIRE(s.settle([&] { return held(VK_CONTROL) && held(VK_MENU); }));
+    for (wchar_t unit : std::wstring(L"{@\u0142")) PostMessageW(hwnd, WM_CHAR, unit, 1);
+    CHECK(s.settle([&] { return s.edit.text() == "{@\xC5\x82"; }));
+    // AltGr with A, C, X or V selects, copies, cuts and pastes nothing.
+    s.window.set_clipboard_text("clip");
+    for (WORD letter : {WORD('A'), WORD('C'), WORD('X'), WORD('V')}) {
+        key(letter, false);
+        key(letter, true);
+    }
+    key(VK_MENU, true);
+    key(VK_CONTROL, true);
+    REQUIRE(s.settle([&] { return !held(VK_CONTROL) && !held(VK_MENU); }));
+    type_unit(L'z');
+    CHECK(s.settle([&] { return s.edit.text() == "{@\xC5\x82z"; }));
+    CHECK(s.window.clipboard_text() == std::optional<std::string>("clip"));
+}
+
+TEST_CASE("Shift+F10 and lone Alt or F10 taps leave the window menu shut; Alt+Space opens it") {
+    Scene s;
+    WindowMenuWatch menus;
+    s.click_at(center_of(s.edit));
+    REQUIRE(s.settle([&] { return s.edit.has_focus(); }));
+
+    // Shift+F10 opens the field's menu, and Down, sent at once behind it, moves in it.
+    type_unit(L'a');
+    REQUIRE(s.settle([&] { return s.edit.text() == "a"; }));
+    key(VK_SHIFT, false);
+    key(VK_F10, false);
+    key(VK_F10, true);
+    key(VK_SHIFT, true);
+    key(VK_DOWN, false);
+    key(VK_DOWN, true);
+    CHECK(s.settle([&] { return s.edit.menu_open() && s.edit.context_menu()->highlighted() >= 0; }));
+    key(VK_ESCAPE, false);
+    key(VK_ESCAPE, true);
+    REQUIRE(s.settle([&] { return !s.edit.menu_open() && !WindowMenuWatch::in_menu_loop(); }));
+
+    // After a lone Alt or F10 tap the next key reaches the field.
+    for (WORD lone : {WORD(VK_MENU), WORD(VK_F10)}) {
+        CAPTURE(lone);
+        const std::string before = s.edit.text();
+        key(lone, false);
+        key(lone, true);
+        type_unit(L'z');
+        CHECK(s.settle([&] { return s.edit.text() == before + "z"; }));
+        REQUIRE(s.settle([&] { return !WindowMenuWatch::in_menu_loop(); }));
+    }
+    CHECK_FALSE(menus.loop_seen);
+
+    // Alt+Space still opens the window menu.
+    key(VK_MENU, false);
+    key(VK_SPACE, false);
+    key(VK_SPACE, true);
+    key(VK_MENU, true);
+    CHECK(s.settle([&] { return menus.menu_shown && !WindowMenuWatch::in_menu_loop(); }));
+}
+
+TEST_CASE("the window menu keys again, in windows that Wine does not manage") {
+    CHECK(run_unmanaged_child(L"Shift+F10 and lone Alt*") == 0);
 }

@@ -148,3 +148,57 @@ TEST_CASE_FIXTURE(Fixture, "a write of text moves the caret and the anchor into 
     native.type("x");
     CHECK(input.text() == "{r}x");
 }
+
+TEST_CASE_FIXTURE(Fixture, "a typed character goes in whatever modifiers are held") {
+    // Windows reports AltGr as Ctrl and Alt held together.
+    struct Case {
+        const char* typed;
+        Modifiers held;
+    };
+    const Case cases[] = {
+        {"{", {}},
+        {"}", {true, false, false, false}},       // Shift
+        {"@", {false, true, true, false}},        // AltGr on a German layout
+        {"\xC5\x81", {true, true, true, false}},  // Ł: AltGr+Shift+L on a Polish layout
+    };
+    std::string want;
+    for (const Case& c : cases) {
+        const std::string typed = c.typed;
+        CAPTURE(typed);
+        native.type(typed, c.held);
+        want += typed;
+        CHECK(input.text() == want);
+    }
+    CHECK(edits == 4);
+}
+
+TEST_CASE_FIXTURE(Fixture, "AltGr with A, C, X or V types its letter and runs no Ctrl shortcut") {
+    // As a Polish layout delivers them: the key's press with Ctrl and Alt held, then its
+    // character (AltGr+V has none).
+    struct Case {
+        Key key;
+        const char* typed;
+    };
+    const Case cases[] = {
+        {Key::a, "\xC4\x85"},  // ą
+        {Key::c, "\xC4\x87"},  // ć
+        {Key::x, "\xC5\xBA"},  // ź
+        {Key::v, ""},
+    };
+    const Modifiers altgr{false, true, true, false};
+    for (const Case& c : cases) {
+        const std::string typed = c.typed;
+        const char letter = char(c.key);
+        CAPTURE(letter);
+        input.text = "ab";
+        input.anchor_position = 1;
+        input.cursor_position = 2;
+        platform.clipboard = "clip";
+        native.key_press(c.key, altgr);
+        native.type(typed, altgr);
+        native.key_release(c.key, altgr);
+        // The character replaced the selected "b"; nothing was selected, copied, cut or pasted.
+        CHECK(input.text() == "a" + (typed.empty() ? "b" : typed));
+        CHECK(platform.clipboard == "clip");
+    }
+}

@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "toolkit/backends/win32/tests/child_process.hpp"
+
 namespace test {
 
 // The child's exit code, or -1 when it could not be started.
@@ -15,21 +17,7 @@ inline int run_child_at_dpi(DWORD dpi, const std::wstring& test_case, const wcha
     if (RegSetKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) != ERROR_SUCCESS)
         return -1;
     SetEnvironmentVariableW(expect_variable, std::to_wstring(dpi).c_str());
-    wchar_t exe[MAX_PATH];
-    GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring command = L"\"" + std::wstring(exe) + L"\" \"--test-case=" + test_case + L"\"";
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    PROCESS_INFORMATION pi{};
-    int code = -1;
-    if (CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, 60000);
-        DWORD exit_code = 1;
-        GetExitCodeProcess(pi.hProcess, &exit_code);
-        code = int(exit_code);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
+    const int code = run_self(test_case);
     RegDeleteKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels");
     SetEnvironmentVariableW(expect_variable, nullptr);
     return code;
