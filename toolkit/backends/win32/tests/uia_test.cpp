@@ -132,7 +132,6 @@ void release_all(std::vector<IRawElementProviderFragment*>& v) {
 }  // namespace
 
 TEST_CASE("UI Automation answers: roles, names, values, expansion, bounds and offscreen") {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Scene s;
     if (toolkit::detail::uia_api().return_raw_element_provider) {
         CHECK(SendMessageW(s.hwnd(), WM_GETOBJECT, 0, LPARAM(toolkit::detail::UIA_ROOT_OBJECT_ID)) != 0);
