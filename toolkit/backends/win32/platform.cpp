@@ -1,4 +1,5 @@
 #include <windows.h>
+#include <ole2.h>
 
 #include <memory>
 #include <string>
@@ -11,6 +12,13 @@
 #include "toolkit/text/text_engine.hpp"
 
 namespace toolkit {
+
+// A thread that already chose the multithreaded apartment keeps it (RPC_E_CHANGED_MODE).
+Win32Platform::OleApartment::OleApartment() : joined(SUCCEEDED(OleInitialize(nullptr))) {}
+
+Win32Platform::OleApartment::~OleApartment() {
+    if (joined) OleUninitialize();
+}
 
 Win32Platform::Win32Platform() : loop_(std::make_unique<Win32EventLoop>()), previous_platform_(current()) {
     set_current(this);

@@ -56,6 +56,10 @@ LONG control_type(AccessibleRole role) {
     return 0;
 }
 
+void entered(const char* method) {
+    if (auto seam = uia_provider_entered.load(std::memory_order_relaxed)) seam(method);
+}
+
 template <class T>
 T* load(HMODULE dll, const char* name) {
     return reinterpret_cast<T*>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
@@ -111,6 +115,7 @@ public:
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        entered("QueryInterface");
         if (!out) return E_POINTER;
         if (riid == __uuidof(IUnknown) || riid == __uuidof(IRawElementProviderSimple)) {
             *out = static_cast<IRawElementProviderSimple*>(this);
@@ -130,14 +135,17 @@ public:
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) override {
+        entered("get_ProviderOptions");
         *out = ProviderOptions(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID, IUnknown** out) override {
+        entered("GetPatternProvider");
         *out = nullptr;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID id, VARIANT* out) override {
+        entered("GetPropertyValue");
         out->vt = VT_EMPTY;
         if (!bridge_) return ELEMENT_NOT_AVAILABLE;
         if (id == PROPERTY_FRAMEWORK_ID) set_bstr(out, "toolkit");
@@ -149,6 +157,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override {
+        entered("get_HostRawElementProvider");
         *out = nullptr;
         if (!bridge_) return ELEMENT_NOT_AVAILABLE;
         if (auto f = uia_api().host_provider_from_hwnd) return f(bridge_->hwnd(), out);
@@ -158,19 +167,26 @@ public:
     // IRawElementProviderFragment
     HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override;
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
+        entered("GetRuntimeId");
         *out = nullptr;  // the host provider gives the window's
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) override {
+        entered("get_BoundingRectangle");
         *out = {};  // the host provider gives the window's
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
+        entered("GetEmbeddedFragmentRoots");
         *out = nullptr;
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE SetFocus() override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE SetFocus() override {
+        entered("SetFocus");
+        return S_OK;
+    }
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) override {
+        entered("get_FragmentRoot");
         *out = this;
         AddRef();
         return S_OK;
@@ -196,6 +212,7 @@ public:
 
     // IUnknown
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** out) override {
+        entered("QueryInterface");
         if (!out) return E_POINTER;
         if (riid == __uuidof(IUnknown) || riid == __uuidof(IRawElementProviderSimple)) {
             *out = static_cast<IRawElementProviderSimple*>(this);
@@ -219,10 +236,12 @@ public:
 
     // IRawElementProviderSimple
     HRESULT STDMETHODCALLTYPE get_ProviderOptions(ProviderOptions* out) override {
+        entered("get_ProviderOptions");
         *out = ProviderOptions(ProviderOptions_ServerSideProvider | ProviderOptions_UseComThreading);
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPatternProvider(PATTERNID pattern, IUnknown** out) override {
+        entered("GetPatternProvider");
         *out = nullptr;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         IUnknown* p = nullptr;
@@ -236,6 +255,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetPropertyValue(PROPERTYID id, VARIANT* out) override {
+        entered("GetPropertyValue");
         out->vt = VT_EMPTY;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         Element& e = *element_;
@@ -266,12 +286,14 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_HostRawElementProvider(IRawElementProviderSimple** out) override {
+        entered("get_HostRawElementProvider");
         *out = nullptr;
         return S_OK;
     }
 
     // IRawElementProviderFragment
     HRESULT STDMETHODCALLTYPE Navigate(NavigateDirection direction, IRawElementProviderFragment** out) override {
+        entered("Navigate");
         *out = nullptr;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         IRawElementProviderFragment* result = nullptr;
@@ -292,6 +314,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetRuntimeId(SAFEARRAY** out) override {
+        entered("GetRuntimeId");
         *out = nullptr;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         SAFEARRAY* ids = SafeArrayCreateVector(VT_I4, 0, 2);
@@ -306,6 +329,7 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_BoundingRectangle(UiaRect* out) override {
+        entered("get_BoundingRectangle");
         *out = {};
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         if (!element_->visible_in_window()) return S_OK;
@@ -320,15 +344,18 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
+        entered("GetEmbeddedFragmentRoots");
         *out = nullptr;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE SetFocus() override {
+        entered("SetFocus");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         if (element_->focusable()) element_->focus();
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_FragmentRoot(IRawElementProviderFragmentRoot** out) override {
+        entered("get_FragmentRoot");
         *out = nullptr;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         *out = bridge_->root();
@@ -338,6 +365,7 @@ public:
 
     // Value
     HRESULT STDMETHODCALLTYPE SetValue(LPCWSTR value) override {
+        entered("SetValue");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         if (read_only() || !element_->accessible_enabled()) return INVALID_OPERATION;
         element_->accessible_action(AccessibleAction::set_value, win32::to_utf8(value ? value : L""));
@@ -345,12 +373,14 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_Value(BSTR* out) override {
+        entered("get_Value");
         *out = nullptr;
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         *out = SysAllocString(win32::to_utf16(element_->accessible_value()).c_str());
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE get_IsReadOnly(BOOL* out) override {
+        entered("get_IsReadOnly");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         *out = read_only();
         return S_OK;
@@ -358,6 +388,7 @@ public:
 
     // Expand and collapse
     HRESULT STDMETHODCALLTYPE Expand() override {
+        entered("Expand");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         if (!element_->accessible_enabled() || !element_->supports(AccessibleAction::expand)) return INVALID_OPERATION;
         if (!element_->accessible_expanded()) element_->accessible_action(AccessibleAction::expand);
@@ -365,10 +396,12 @@ public:
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE Collapse() override {
+        entered("Collapse");
         // Only expanding is an action here; the open list closes itself.
         return live() ? INVALID_OPERATION : ELEMENT_NOT_AVAILABLE;
     }
     HRESULT STDMETHODCALLTYPE get_ExpandCollapseState(int* out) override {
+        entered("get_ExpandCollapseState");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         *out = expand_state();
         return S_OK;
@@ -376,6 +409,7 @@ public:
 
     // Invoke
     HRESULT STDMETHODCALLTYPE Invoke() override {
+        entered("Invoke");
         if (!live()) return ELEMENT_NOT_AVAILABLE;
         auto* area = dynamic_cast<TouchArea*>(element_);
         if (!area || !area->enabled()) return INVALID_OPERATION;
@@ -407,6 +441,7 @@ private:
 };
 
 HRESULT UiaRootProvider::Navigate(NavigateDirection direction, IRawElementProviderFragment** out) {
+    entered("Navigate");
     *out = nullptr;
     if (!bridge_) return ELEMENT_NOT_AVAILABLE;
     const auto& list = bridge_->elements();
@@ -421,6 +456,7 @@ HRESULT UiaRootProvider::Navigate(NavigateDirection direction, IRawElementProvid
 }
 
 HRESULT UiaRootProvider::ElementProviderFromPoint(double x, double y, IRawElementProviderFragment** out) {
+    entered("ElementProviderFromPoint");
     *out = nullptr;
     if (!bridge_) return ELEMENT_NOT_AVAILABLE;
     POINT p{LONG(std::floor(x)), LONG(std::floor(y))};
@@ -443,6 +479,7 @@ HRESULT UiaRootProvider::ElementProviderFromPoint(double x, double y, IRawElemen
 }
 
 HRESULT UiaRootProvider::GetFocus(IRawElementProviderFragment** out) {
+    entered("GetFocus");
     *out = nullptr;
     if (!bridge_) return ELEMENT_NOT_AVAILABLE;
     Element* focused = bridge_->window()->focused();

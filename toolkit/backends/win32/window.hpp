@@ -76,7 +76,10 @@ private:
 bool enable_ui_automation(Window& window);
 
 // The Win32 platform: the UI thread's event loop, its windows and the system's fonts (through
-// GDI). Constructing it makes it the current platform, its loop the current loop and its clock
+// GDI). Constructing it makes the calling thread the UI thread and, before any window exists,
+// a single-threaded apartment (OLE initialised), so that COM and UI Automation call the
+// windows' providers on that thread only (a thread already in the multithreaded apartment
+// cannot be). It also makes it the current platform, its loop the current loop and its clock
 // the animations' clock.
 class Win32Platform final : public Platform {
 public:
@@ -91,6 +94,15 @@ public:
     void use_fonts(std::shared_ptr<FontSource> source);
 
 private:
+    // Joined before the loop makes its window, left last.
+    struct OleApartment {
+        OleApartment();
+        ~OleApartment();
+        OleApartment(const OleApartment&) = delete;
+        OleApartment& operator=(const OleApartment&) = delete;
+        bool joined = false;
+    };
+    OleApartment apartment_;
     std::unique_ptr<Win32EventLoop> loop_;
     std::unique_ptr<TextEngine> engine_;
     std::unique_ptr<TextService> text_service_;

@@ -6,6 +6,7 @@
 #include <ole2.h>
 #include <uiautomationcore.h>
 
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -58,6 +59,10 @@ struct UiaApi {
     HRESULT(WINAPI* disconnect_provider)(IRawElementProviderSimple*) = nullptr;
 };
 UiaApi& uia_api();
+
+// Tests: told each provider method's name as it starts, on the thread that runs it (AddRef and
+// Release, which any thread may call, aside).
+inline std::atomic<void (*)(const char* method)> uia_provider_entered{nullptr};
 
 class UiaElementProvider;
 class UiaRootProvider;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fake_host.hpp"
+#include "uia_client.hpp"
 #include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/elements/interaction.hpp"
@@ -131,7 +132,6 @@ void release_all(std::vector<IRawElementProviderFragment*>& v) {
 }  // namespace
 
 TEST_CASE("UI Automation answers: roles, names, values, expansion, bounds and offscreen") {
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     Scene s;
     if (toolkit::detail::uia_api().return_raw_element_provider) {
         CHECK(SendMessageW(s.hwnd(), WM_GETOBJECT, 0, LPARAM(toolkit::detail::UIA_ROOT_OBJECT_ID)) != 0);
@@ -285,26 +285,6 @@ TEST_CASE("structure and property changes are raised while clients listen") {
     api = saved;
 }
 
-namespace {
-// The core client API of uiautomationcore.dll; present in Wine as far as it goes.
-struct UiaClient {
-    using Node = void*;
-    HRESULT(WINAPI* node_from_handle)(HWND, Node*) = nullptr;
-    HRESULT(WINAPI* get_property)(Node, PROPERTYID, VARIANT*) = nullptr;
-    BOOL(WINAPI* release)(Node) = nullptr;
-    UiaClient() {
-        HMODULE dll = LoadLibraryW(L"uiautomationcore.dll");
-        if (!dll) return;
-        node_from_handle = reinterpret_cast<decltype(node_from_handle)>(
-            reinterpret_cast<void*>(GetProcAddress(dll, "UiaNodeFromHandle")));
-        get_property = reinterpret_cast<decltype(get_property)>(
-            reinterpret_cast<void*>(GetProcAddress(dll, "UiaGetPropertyValue")));
-        release = reinterpret_cast<decltype(release)>(reinterpret_cast<void*>(GetProcAddress(dll, "UiaNodeRelease")));
-    }
-    bool usable() const { return node_from_handle && get_property && release; }
-};
-}  // namespace
-
 TEST_CASE("a UI Automation client on another thread reaches the window's providers") {
     UiaClient client;
     if (!client.usable()) {
@@ -329,12 +309,8 @@ TEST_CASE("a UI Automation client on another thread reaches the window's provide
         UiaClient::Node node = nullptr;
         node_result = client.node_from_handle(hwnd, &node);
         if (SUCCEEDED(node_result) && node) {
-            VARIANT v;
-            VariantInit(&v);
-            if (SUCCEEDED(client.get_property(node, 30024, &v)) && v.vt == VT_BSTR) framework = win32::to_utf8(v.bstrVal);
-            VariantClear(&v);
-            if (SUCCEEDED(client.get_property(node, NAME, &v)) && v.vt == VT_BSTR) name = win32::to_utf8(v.bstrVal);
-            VariantClear(&v);
+            framework = client.text(node, 30024);
+            name = client.text(node, NAME);
             client.release(node);
         }
         CoUninitialize();
