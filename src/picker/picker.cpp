@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <dwmapi.h>
+#include <imm.h>
 #include <shellscalingapi.h>
 
 #include <cstdlib>
@@ -476,6 +477,9 @@ void open_picker_overlay(PickRequest request) {
                                           ox, oy, width, height, nullptr, nullptr, instance, nullptr);
     if (!window) return cancel_start(*host, request);
     set_transitions_disabled(window, TRUE);
+    // No input context: an IME left on by a text field would otherwise take
+    // the keys first and hand them on as VK_PROCESSKEY.
+    ImmAssociateContext(window, nullptr);
 
     POINT cursor{0, 0};
     GetCursorPos(&cursor);

@@ -1,5 +1,9 @@
 #include <doctest/doctest.h>
 
+#include <windows.h>
+
+#include <imm.h>
+
 #include <vector>
 
 #include "wine_harness.hpp"
@@ -127,6 +131,26 @@ TEST_CASE("keys and mouse on the overlay") {
         if (c.outcome == CANCELLED) CHECK(h.joined_log() == "front");
         h.log.clear();
     }
+}
+
+TEST_CASE("the overlay has no input context, the main window keeps its own") {
+    // Under Wine no IME takes keys; that they then arrive as themselves, not
+    // as VK_PROCESSKEY, only Windows with an East Asian IME on can show.
+    const auto has_context = [](HWND window) {
+        const HIMC imc = ImmGetContext(window);
+        if (imc) ImmReleaseContext(window, imc);
+        return imc != nullptr;
+    };
+    Harness h;
+    h.settings.picker.hide_window = false;
+    REQUIRE(has_context(h.main));
+    open_at(h, 900, 500);
+    CHECK_FALSE(has_context(picker_detail::overlay_window()));
+    CHECK(has_context(h.main));
+    send(tap(VK_ESCAPE));
+    REQUIRE(pump_until([] { return !is_picking(); }));
+    h.run_posts();
+    CHECK(has_context(h.main));
 }
 
 TEST_CASE("a left click samples at the release point") {
