@@ -29,6 +29,8 @@ INPUT mouse(DWORD flags, DWORD data = 0) {
     return in;
 }
 
+INPUT wheel(std::int32_t delta) { return mouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(delta)); }
+
 void send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 
 std::vector<INPUT> tap(WORD vk) { return {key(vk), key(vk, true)}; }
@@ -89,9 +91,11 @@ TEST_CASE("keys and mouse on the overlay") {
         {"OEM plus", tap(VK_OEM_PLUS), OPEN, 0, 0, 1},
         {"numpad minus", tap(VK_SUBTRACT), OPEN, 0, 0, -1},
         {"OEM minus", tap(VK_OEM_MINUS), OPEN, 0, 0, -1},
-        {"wheel up", {mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA)}, OPEN, 0, 0, 1},
-        {"wheel down", {mouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA))}, OPEN, 0, 0, -1},
-        {"wheel delta 0 zooms out", {mouse(MOUSEEVENTF_WHEEL, 0)}, OPEN, 0, 0, -1},
+        {"wheel up", {wheel(WHEEL_DELTA)}, OPEN, 0, 0, 1},
+        {"wheel down", {wheel(-WHEEL_DELTA)}, OPEN, 0, 0, -1},
+        {"wheel delta 0 changes nothing", {wheel(0)}, OPEN, 0, 0, 0},
+        {"a third of a notch waits", {wheel(40)}, OPEN, 0, 0, 0},
+        {"three thirds make a notch", {wheel(40), wheel(40), wheel(40)}, OPEN, 0, 0, 1},
         {"left click", {mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)}, PICKED, 0, 0, 0},
         {"right click", {mouse(MOUSEEVENTF_RIGHTDOWN), mouse(MOUSEEVENTF_RIGHTUP)}, CANCELLED, 0, 0, 0},
         {"left release without a press", {mouse(MOUSEEVENTF_LEFTUP)}, OPEN, 0, 0, 0},
@@ -131,6 +135,25 @@ TEST_CASE("keys and mouse on the overlay") {
         if (c.outcome == CANCELLED) CHECK(h.joined_log() == "front");
         h.log.clear();
     }
+}
+
+TEST_CASE("a new pick starts its wheel count afresh") {
+    Harness h;
+    h.settings.picker.hide_window = false;
+    open_at(h, 900, 500);
+    const std::uint32_t zoom = picker_detail::zoom_index();
+    send({wheel(60)});
+    pump_for(300);
+    send(tap(VK_ESCAPE));
+    REQUIRE(pump_until([] { return !is_picking(); }));
+    h.run_posts();
+
+    open_at(h, 900, 500);
+    send({wheel(60)});
+    pump_for(300);
+    CHECK(picker_detail::zoom_index() == zoom);
+    send({wheel(60)});
+    CHECK(pump_until([&] { return picker_detail::zoom_index() == zoom + 1; }));
 }
 
 TEST_CASE("the overlay has no input context, the main window keeps its own") {
