@@ -22,6 +22,13 @@ std::uint32_t step_zoom_index(std::uint32_t index, std::int32_t delta) {
     return static_cast<std::uint32_t>(std::clamp<std::int64_t>(next, 0, MAGNIFIER_ZOOMS.size() - 1));
 }
 
+WheelSteps wheel_steps(std::int32_t remainder, std::int32_t delta) {
+    // Fine wheels and touchpads send many small deltas per notch.
+    if ((delta > 0 && remainder < 0) || (delta < 0 && remainder > 0)) remainder = 0;
+    const std::int64_t sum = std::int64_t{remainder} + delta;
+    return WheelSteps{static_cast<std::int32_t>(sum / WHEEL_NOTCH), static_cast<std::int32_t>(sum % WHEEL_NOTCH)};
+}
+
 std::int32_t round_i32(double v) { return detail::round_saturate<std::int32_t>(v); }
 std::int32_t trunc_i32(double v) { return detail::saturate<std::int32_t>(v); }
 

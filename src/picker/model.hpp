@@ -18,8 +18,17 @@ inline constexpr std::array<std::uint32_t, 9> MAGNIFIER_ZOOMS{4, 6, 8, 10, 14, 2
 
 // First index whose factor is at least the stored setting; 3 when none is.
 std::uint32_t start_zoom_index(std::uint32_t zoom_setting);
-// One step along MAGNIFIER_ZOOMS, clamped to 0..8.
+// Steps along MAGNIFIER_ZOOMS, clamped to 0..8.
 std::uint32_t step_zoom_index(std::uint32_t index, std::int32_t delta);
+
+inline constexpr std::int32_t WHEEL_NOTCH = 120;  // WHEEL_DELTA
+struct WheelSteps {
+    std::int32_t steps;      // whole notches, signed
+    std::int32_t remainder;  // carried to the next wheel message
+};
+// Adds a wheel delta to what earlier ones left over: one step per whole notch.
+// A turn of direction drops the remainder; a delta of 0 changes nothing.
+WheelSteps wheel_steps(std::int32_t remainder, std::int32_t delta);
 
 // right and bottom are exclusive.
 struct PixRect {

@@ -3,6 +3,7 @@
 #include <windowsx.h>
 
 #include <dwmapi.h>
+#include <imm.h>
 #include <shellscalingapi.h>
 
 #include <cstdlib>
@@ -109,6 +110,7 @@ struct PickerState {
     std::int32_t cursor_x = 0, cursor_y = 0;
     PixRect magnifier_rect{0, 0, 0, 0};
     std::uint32_t zoom_index = 3;
+    std::int32_t wheel_remainder = 0;  // wheel delta short of a whole notch
     std::function<void(PickResult)> completion;
     std::function<bool(std::function<void()>)> post;
     bool left_down = false, right_down = false;
@@ -239,6 +241,18 @@ void picker_zoom_step(std::int32_t delta) {
     picker_refresh(x, y);
 }
 
+void picker_wheel(std::int32_t delta) {
+    std::int32_t steps = 0;
+    {
+        if (!g_state) return;
+        const Borrow borrow;
+        const WheelSteps w = wheel_steps(g_state->wheel_remainder, delta);
+        g_state->wheel_remainder = w.remainder;
+        steps = w.steps;
+    }
+    if (steps != 0) picker_zoom_step(steps);
+}
+
 void nudge_cursor(std::int32_t dx, std::int32_t dy) {
     POINT p{0, 0};
     if (GetCursorPos(&p)) SetCursorPos(p.x + dx, p.y + dy);
@@ -325,7 +339,7 @@ LRESULT CALLBACK picker_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARA
     case WM_RBUTTONUP:
         if (set_button_flag(false, false)) picker_finish(PickResult{});
         return 0;
-    case WM_MOUSEWHEEL: picker_zoom_step(GET_WHEEL_DELTA_WPARAM(wparam) > 0 ? 1 : -1); return 0;
+    case WM_MOUSEWHEEL: picker_wheel(GET_WHEEL_DELTA_WPARAM(wparam)); return 0;
     default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
@@ -476,6 +490,9 @@ void open_picker_overlay(PickRequest request) {
                                           ox, oy, width, height, nullptr, nullptr, instance, nullptr);
     if (!window) return cancel_start(*host, request);
     set_transitions_disabled(window, TRUE);
+    // No input context: an IME left on by a text field would otherwise take
+    // the keys first and hand them on as VK_PROCESSKEY.
+    ImmAssociateContext(window, nullptr);
 
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
@@ -498,6 +515,7 @@ void open_picker_overlay(PickRequest request) {
                    .cursor_y = cursor.y - oy,
                    .magnifier_rect = {0, 0, 0, 0},
                    .zoom_index = start_zoom_index(zoom_setting),
+                   .wheel_remainder = 0,
                    .completion = std::move(completion),
                    .post = std::move(post),
                    .left_down = false,

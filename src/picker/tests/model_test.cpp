@@ -31,6 +31,39 @@ TEST_CASE("zoom start index and steps") {
     CHECK(seen == std::vector<std::uint32_t>{14, 20, 28, 36, 48, 48, 48});
 }
 
+TEST_CASE("wheel deltas add up to whole notches") {
+    struct Case {
+        const char* what;
+        std::vector<std::int32_t> deltas;
+        std::vector<std::uint32_t> zoom_after_each;  // from index 3
+    };
+    const Case cases[] = {
+        {"a notch up", {120}, {4}},
+        {"a notch down", {-120}, {2}},
+        {"three thirds", {40, 40, 40}, {3, 3, 4}},
+        {"a touchpad's quarters", {30, 30, 30, 30, 30, 30, 30, 30}, {3, 3, 3, 4, 4, 4, 4, 5}},
+        // The turn drops the 60 up, so two 60s down make a whole notch.
+        {"half up, then half down twice", {60, -60, -60}, {3, 3, 2}},
+        {"two notches in one message", {240}, {5}},
+        {"a notch and a half, then a half", {180, 60}, {4, 5}},
+        {"zero changes nothing", {0, 60, 0, 60}, {3, 3, 3, 4}},
+        {"up to the end and past it", {120, 120, 120, 120, 120, 120}, {4, 5, 6, 7, 8, 8}},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        std::uint32_t index = 3;
+        std::int32_t remainder = 0;
+        std::vector<std::uint32_t> seen;
+        for (const std::int32_t delta : c.deltas) {
+            const WheelSteps w = wheel_steps(remainder, delta);
+            remainder = w.remainder;
+            index = step_zoom_index(index, w.steps);
+            seen.push_back(index);
+        }
+        CHECK(seen == c.zoom_after_each);
+    }
+}
+
 TEST_CASE("rounding helpers") {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {

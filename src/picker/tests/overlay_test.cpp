@@ -1,5 +1,9 @@
 #include <doctest/doctest.h>
 
+#include <windows.h>
+
+#include <imm.h>
+
 #include <vector>
 
 #include "wine_harness.hpp"
@@ -24,6 +28,8 @@ INPUT mouse(DWORD flags, DWORD data = 0) {
     in.mi.mouseData = data;
     return in;
 }
+
+INPUT wheel(std::int32_t delta) { return mouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(delta)); }
 
 void send(std::vector<INPUT> inputs) { SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)); }
 
@@ -85,9 +91,11 @@ TEST_CASE("keys and mouse on the overlay") {
         {"OEM plus", tap(VK_OEM_PLUS), OPEN, 0, 0, 1},
         {"numpad minus", tap(VK_SUBTRACT), OPEN, 0, 0, -1},
         {"OEM minus", tap(VK_OEM_MINUS), OPEN, 0, 0, -1},
-        {"wheel up", {mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA)}, OPEN, 0, 0, 1},
-        {"wheel down", {mouse(MOUSEEVENTF_WHEEL, static_cast<DWORD>(-WHEEL_DELTA))}, OPEN, 0, 0, -1},
-        {"wheel delta 0 zooms out", {mouse(MOUSEEVENTF_WHEEL, 0)}, OPEN, 0, 0, -1},
+        {"wheel up", {wheel(WHEEL_DELTA)}, OPEN, 0, 0, 1},
+        {"wheel down", {wheel(-WHEEL_DELTA)}, OPEN, 0, 0, -1},
+        {"wheel delta 0 changes nothing", {wheel(0)}, OPEN, 0, 0, 0},
+        {"a third of a notch waits", {wheel(40)}, OPEN, 0, 0, 0},
+        {"three thirds make a notch", {wheel(40), wheel(40), wheel(40)}, OPEN, 0, 0, 1},
         {"left click", {mouse(MOUSEEVENTF_LEFTDOWN), mouse(MOUSEEVENTF_LEFTUP)}, PICKED, 0, 0, 0},
         {"right click", {mouse(MOUSEEVENTF_RIGHTDOWN), mouse(MOUSEEVENTF_RIGHTUP)}, CANCELLED, 0, 0, 0},
         {"left release without a press", {mouse(MOUSEEVENTF_LEFTUP)}, OPEN, 0, 0, 0},
@@ -127,6 +135,45 @@ TEST_CASE("keys and mouse on the overlay") {
         if (c.outcome == CANCELLED) CHECK(h.joined_log() == "front");
         h.log.clear();
     }
+}
+
+TEST_CASE("a new pick starts its wheel count afresh") {
+    Harness h;
+    h.settings.picker.hide_window = false;
+    open_at(h, 900, 500);
+    const std::uint32_t zoom = picker_detail::zoom_index();
+    send({wheel(60)});
+    pump_for(300);
+    send(tap(VK_ESCAPE));
+    REQUIRE(pump_until([] { return !is_picking(); }));
+    h.run_posts();
+
+    open_at(h, 900, 500);
+    send({wheel(60)});
+    pump_for(300);
+    CHECK(picker_detail::zoom_index() == zoom);
+    send({wheel(60)});
+    CHECK(pump_until([&] { return picker_detail::zoom_index() == zoom + 1; }));
+}
+
+TEST_CASE("the overlay has no input context, the main window keeps its own") {
+    // Under Wine no IME takes keys; that they then arrive as themselves, not
+    // as VK_PROCESSKEY, only Windows with an East Asian IME on can show.
+    const auto has_context = [](HWND window) {
+        const HIMC imc = ImmGetContext(window);
+        if (imc) ImmReleaseContext(window, imc);
+        return imc != nullptr;
+    };
+    Harness h;
+    h.settings.picker.hide_window = false;
+    REQUIRE(has_context(h.main));
+    open_at(h, 900, 500);
+    CHECK_FALSE(has_context(picker_detail::overlay_window()));
+    CHECK(has_context(h.main));
+    send(tap(VK_ESCAPE));
+    REQUIRE(pump_until([] { return !is_picking(); }));
+    h.run_posts();
+    CHECK(has_context(h.main));
 }
 
 TEST_CASE("a left click samples at the release point") {
