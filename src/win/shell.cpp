@@ -8,7 +8,8 @@ namespace shadeloom {
 
 namespace {
 
-// ShellExecuteW may hand the call to COM-based handlers; the UI thread joins an apartment once.
+// ShellExecuteW may hand the call to COM-based handlers. The program's UI thread is already a
+// single-threaded apartment (the platform makes it one); any other thread joins one here once.
 // Another apartment mode already chosen is fine, and nothing here ever uninitialises it.
 void ensure_com() {
     thread_local bool done = false;
