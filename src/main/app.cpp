@@ -130,7 +130,7 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     // Step 4: folders and stored state; nothing is written.
     const std::filesystem::path exe_dir = exe_dir_of(s.exe_path ? s.exe_path() : std::nullopt);
     const std::filesystem::path data_dir = choose_data_dir(exe_dir, s.appdata ? s.appdata() : std::nullopt);
-    StoredState stored = load_stored_state(exe_dir, data_dir, s.autostart_entry_exists && s.autostart_entry_exists(),
+    StoredState stored = load_stored_state(exe_dir, data_dir, s.read_autostart_state && s.read_autostart_state(),
                                            s.user_locale ? s.user_locale() : std::nullopt);
 
     // Step 5.

@@ -47,7 +47,7 @@ struct CoreServices {
     Fn<std::optional<std::filesystem::path>()> exe_path;
     Fn<std::optional<std::filesystem::path>()> appdata;  // nothing when unset or empty
     Fn<std::optional<std::string>()> user_locale;
-    Fn<bool()> autostart_entry_exists;
+    Fn<bool()> read_autostart_state;  // the Run value exists and Windows has not switched it off
     Fn<std::optional<std::u16string>()> build_number;  // without the NUL; nothing: the read failed
     Fn<std::optional<MonitorInfo>(std::int32_t x, std::int32_t y, bool nearest)> monitor_at;
     Fn<std::optional<std::array<std::int32_t, 2>>()> cursor_pos;

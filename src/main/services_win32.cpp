@@ -62,7 +62,7 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     };
     s->appdata = appdata_folder;
     s->user_locale = user_locale_name;
-    s->autostart_entry_exists = autostart_entry_exists;
+    s->read_autostart_state = read_autostart_state;
     s->build_number = read_build_number;
     s->monitor_at = monitor_info_at;
     s->cursor_pos = cursor_position;

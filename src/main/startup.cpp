@@ -76,7 +76,7 @@ fs::path exe_dir_of(const std::optional<fs::path>& exe_path) {
     return dir.empty() ? fs::path(".") : dir;
 }
 
-StoredState load_stored_state(const fs::path& exe_dir, const fs::path& data_dir, bool run_value_exists,
+StoredState load_stored_state(const fs::path& exe_dir, const fs::path& data_dir, bool autostart_on,
                               const std::optional<std::string>& user_locale) {
     StoredState out;
     out.settings = load_settings(data_dir);
@@ -85,7 +85,7 @@ StoredState load_stored_state(const fs::path& exe_dir, const fs::path& data_dir,
     if (library.history.size() > out.settings.history_max) library.history.resize(out.settings.history_max);
     out.history = std::move(library.history);
     out.favorites = std::move(library.favorites);
-    out.settings.start_with_windows = run_value_exists;
+    out.settings.start_with_windows = autostart_on;
     out.i18n = std::make_shared<LanguageSet>(load_languages(exe_dir / "Languages"));
     std::optional<std::string_view> locale;
     if (user_locale) locale = *user_locale;

@@ -37,10 +37,10 @@ struct StoredState {
     Rgb start_color{};
 };
 
-// Reads and normalises both files, cuts the history, takes start_with_windows from the Run
-// value, loads the languages beside the executable and chooses the start colour.
+// Reads and normalises both files, cuts the history, takes start_with_windows from the system
+// (`autostart_on`), loads the languages beside the executable and chooses the start colour.
 StoredState load_stored_state(const std::filesystem::path& exe_dir, const std::filesystem::path& data_dir,
-                              bool run_value_exists, const std::optional<std::string>& user_locale);
+                              bool autostart_on, const std::optional<std::string>& user_locale);
 
 inline constexpr Rgb DEFAULT_START_COLOR{0xFF, 0x6B, 0x35};
 

@@ -1,6 +1,10 @@
 #include <windows.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "win/run_command.hpp"
+#include "win/startup_approved.hpp"
 #include "win/winutil.hpp"
 
 namespace shadeloom {
@@ -9,6 +13,22 @@ namespace {
 
 constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* RUN_VALUE = L"Shadeloom";
+// Not part of the documented API, but the store that Task Manager, the Settings app and
+// Explorer's sign-in start all share.
+constexpr const wchar_t* APPROVED_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved\\Run";
+static_assert(REG_BINARY == REGISTRY_BINARY);
+
+bool marked_disabled() {
+    DWORD type = 0, size = 0;
+    constexpr DWORD flags = RRF_RT_ANY | RRF_NOEXPAND;
+    if (RegGetValueW(HKEY_CURRENT_USER, APPROVED_KEY, RUN_VALUE, flags, &type, nullptr, &size) != ERROR_SUCCESS)
+        return false;
+    std::vector<std::uint8_t> data(size);
+    if (RegGetValueW(HKEY_CURRENT_USER, APPROVED_KEY, RUN_VALUE, flags, &type, data.data(), &size) != ERROR_SUCCESS)
+        return false;
+    data.resize(size);
+    return startup_approved_disabled(type, data);
+}
 
 }  // namespace
 
@@ -42,6 +62,8 @@ void set_autostart(bool enable, bool with_tray) {
     }
     const auto bytes = static_cast<DWORD>((data->size() + 1) * sizeof(char16_t));
     RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, REG_SZ, data->c_str(), bytes);
+    // A rewritten Run value stays off while Windows' mark says so; without a mark it is on.
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_KEY, RUN_VALUE);
 }
 
 bool autostart_entry_exists() {
@@ -49,5 +71,7 @@ bool autostart_entry_exists() {
     return RegGetValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, RRF_RT_REG_SZ, nullptr, nullptr, &size) ==
            ERROR_SUCCESS;
 }
+
+bool read_autostart_state() { return autostart_entry_exists() && !marked_disabled(); }
 
 }  // namespace shadeloom

@@ -27,10 +27,13 @@ void shell_open(const std::filesystem::path& folder);
 inline void shell_open(const std::string& link) { shell_open(std::string_view(link)); }
 inline void shell_open(const char* link) { shell_open(std::string_view(link)); }
 
-// Writes ("\"exe\"" or "\"exe\" --tray") or deletes the Run value "Shadeloom".
+// Writes ("\"exe\"" or "\"exe\" --tray") and clears Windows' start-up mark of the same name,
+// or deletes the Run value "Shadeloom".
 void set_autostart(bool enable, bool with_tray);
 // Whether the Run value exists as a string.
 bool autostart_entry_exists();
+// Whether Windows will start the program: the Run value exists and is not marked disabled.
+bool read_autostart_state();
 
 // The running executable's full path, empty when it cannot be found.
 std::wstring executable_path();

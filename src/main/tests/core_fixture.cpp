@@ -58,7 +58,7 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
     s->exe_path = [this] { return std::optional<fs::path>(exe.path / "shadeloom.exe"); };
     s->appdata = [this] { return appdata; };
     s->user_locale = [this] { return locale; };
-    s->autostart_entry_exists = [this] { return run_value; };
+    s->read_autostart_state = [this] { return run_value; };
     s->set_autostart = [this](bool enable, bool with_tray) {
         log.push_back(std::string("autostart ") + (enable ? "1" : "0") + (with_tray ? "1" : "0"));
     };

@@ -5,11 +5,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <fstream>
+#include <map>
+#include <memory>
 #include <sstream>
+#include <type_traits>
 
 #include "main/services_win32.hpp"
 #include "main/tests/e2e_probe.hpp"
@@ -51,6 +55,71 @@ fs::path this_exe() {
 fs::path program() { return this_exe().parent_path().parent_path().parent_path() / "shadeloom.exe"; }
 
 constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+// Where Task Manager and the Settings app keep which start-up entries are switched off.
+constexpr const wchar_t* APPROVED_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\StartupApproved";
+const std::wstring APPROVED_RUN_KEY = std::wstring(APPROVED_KEY) + L"\\Run";
+
+using Bytes = std::vector<std::uint8_t>;
+// The marks as Windows writes them: flags, then the time the entry was switched off.
+const Bytes MARK_ON{0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+const Bytes MARK_OFF{0x03, 0, 0, 0, 0x90, 0x1E, 0x3C, 0x5A, 0x2B, 0x4F, 0xDA, 0x01};
+
+struct RegValue {
+    DWORD type = 0;
+    Bytes data;
+    bool operator==(const RegValue&) const = default;
+};
+
+std::optional<RegValue> reg_value(const std::wstring& key, const std::wstring& name) {
+    constexpr DWORD flags = RRF_RT_ANY | RRF_NOEXPAND;
+    RegValue v;
+    DWORD size = 0;
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), flags, &v.type, nullptr, &size) != ERROR_SUCCESS)
+        return std::nullopt;
+    v.data.resize(size);
+    if (RegGetValueW(HKEY_CURRENT_USER, key.c_str(), name.c_str(), flags, &v.type, v.data.data(), &size) !=
+        ERROR_SUCCESS)
+        return std::nullopt;
+    v.data.resize(size);
+    return v;
+}
+
+bool set_binary(const std::wstring& key, const wchar_t* name, const Bytes& data) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, key.c_str(), name, REG_BINARY, data.data(), DWORD(data.size())) ==
+           ERROR_SUCCESS;
+}
+
+bool set_run_value(const std::wstring& data) {
+    return RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", REG_SZ, data.c_str(),
+                           DWORD((data.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+// Every value under a key of HKCU and its subkeys, by path and name.
+using RegTree = std::map<std::wstring, RegValue>;
+void read_tree(const std::wstring& key, RegTree& out) {
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, KEY_READ, &raw) != ERROR_SUCCESS) return;
+    const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> open(raw, &RegCloseKey);
+    std::vector<std::wstring> names, subkeys;
+    wchar_t name[16384];
+    for (DWORD i = 0;; ++i) {
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumValueW(raw, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        names.emplace_back(name, length);
+    }
+    for (DWORD i = 0;; ++i) {
+        DWORD length = DWORD(std::size(name));
+        if (RegEnumKeyExW(raw, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+        subkeys.emplace_back(name, length);
+    }
+    for (const std::wstring& n : names) out[key + L" | " + n] = reg_value(key, n).value_or(RegValue{});
+    for (const std::wstring& k : subkeys) read_tree(key + L"\\" + k, out);
+}
+RegTree approved_tree() {
+    RegTree out;
+    read_tree(APPROVED_KEY, out);
+    return out;
+}
 
 // The test's own folder under the prefix's temporary folder, removed at the end.
 struct TempRoot {
@@ -63,6 +132,7 @@ struct TempRoot {
         fs::remove_all(path, ec);
         fs::create_directories(path, ec);
         RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Shadeloom");
     }
     ~TempRoot() {
         std::error_code ec;
@@ -255,6 +325,50 @@ TEST_CASE("stored settings are normalised through the program") {
     CHECK(library->history.front() == "#000000");
 }
 
+TEST_CASE("starting with Windows is on at start-up only when Windows will start the program") {
+    TempRoot root;
+    struct Mark {
+        std::string name;
+        std::optional<Bytes> data;
+    };
+    const Mark marks[] = {{"no mark", std::nullopt}, {"marked on", MARK_ON}, {"marked off", MARK_OFF}};
+    int n = 0;
+    for (const bool run : {false, true}) {
+        for (const Mark& mark : marks) {
+            CAPTURE(run);
+            CAPTURE(mark.name);
+            const bool expected = run && mark.data != MARK_OFF;
+            const fs::path exe = copy_program(root, L"mark " + std::to_wstring(n++));
+            // The file says the opposite: the system decides.
+            write_text(exe.parent_path() / "settings.toml",
+                       std::string("start_with_windows = ") + (expected ? "false" : "true") + "\n");
+            if (run)
+                REQUIRE(set_run_value(L"\"C:\\Old place\\shadeloom.exe\""));
+            else
+                RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+            if (mark.data)
+                REQUIRE(set_binary(APPROVED_RUN_KEY, L"Shadeloom", *mark.data));
+            else
+                RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Shadeloom");
+            const auto run_before = reg_value(RUN_KEY, L"Shadeloom");
+            const RegTree approved_before = approved_tree();
+
+            e2e::Child child = e2e::start(exe);
+            HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+            REQUIRE(window);
+            close_and_expect_exit(child, window);
+
+            const std::optional<Settings> saved = parse_settings(read_text(exe.parent_path() / "settings.toml"));
+            REQUIRE(saved);
+            CHECK(saved->start_with_windows == expected);
+            CHECK(reg_value(RUN_KEY, L"Shadeloom") == run_before);
+            CHECK(approved_tree() == approved_before);
+        }
+    }
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Shadeloom");
+}
+
 TEST_CASE("a folder that takes no probe: the files go under APPDATA") {
     TempRoot root;
     const fs::path exe = copy_program(root, L"blocked");
@@ -364,9 +478,9 @@ TEST_CASE("the Windows services") {
         const wchar_t data[] = L"\"C:\\x.exe\"";
         REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom", REG_SZ, data, sizeof data) ==
                 ERROR_SUCCESS);
-        CHECK(services->autostart_entry_exists());
+        CHECK(services->read_autostart_state());
         RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
-        CHECK_FALSE(services->autostart_entry_exists());
+        CHECK_FALSE(services->read_autostart_state());
     }
     SUBCASE("build number, monitor and cursor") {
         const std::optional<std::u16string> build = read_build_number();
@@ -459,6 +573,18 @@ TEST_CASE("starting with Windows, switched on the settings page") {
         const twin::Box& b = layout.boxes.at(name);
         REQUIRE(b.y + b.height <= view.y + view.height);
     }
+    // An entry of an older copy that Windows was told not to start: the switch starts off. The
+    // marks beside it are other entries' and stay as they are.
+    REQUIRE(set_run_value(L"\"C:\\Old place\\shadeloom.exe\""));
+    REQUIRE(set_binary(APPROVED_RUN_KEY, L"Shadeloom", MARK_OFF));
+    const std::wstring run32 = std::wstring(APPROVED_KEY) + L"\\Run32";
+    const std::wstring folder = std::wstring(APPROVED_KEY) + L"\\StartupFolder";
+    REQUIRE(set_binary(APPROVED_RUN_KEY, L"Other", MARK_OFF));
+    REQUIRE(set_binary(run32, L"Shadeloom", MARK_OFF));
+    REQUIRE(set_binary(folder, L"Shadeloom.lnk", MARK_ON));
+    RegTree others = approved_tree();
+    REQUIRE(others.erase(APPROVED_RUN_KEY + L" | Shadeloom") == 1);
+
     Running app(exe, layout);
     open_settings(app.window, layout);
     auto run_value = [] {
@@ -474,10 +600,16 @@ TEST_CASE("starting with Windows, switched on the settings page") {
     const std::wstring quoted = L"\"" + exe.wstring() + L"\"";
     click_at(app.window, layout.centre("settings.autostart"));
     CHECK(wait_run_value(quoted) == quoted);
+    CHECK(e2e::wait_until([] { return !reg_value(APPROVED_RUN_KEY, L"Shadeloom"); }, 5000));
+    CHECK(approved_tree() == others);
     click_at(app.window, layout.centre("settings.tray"));
     CHECK(wait_run_value(quoted + L" --tray") == quoted + L" --tray");
     click_at(app.window, layout.centre("settings.autostart"));
     CHECK(wait_run_value(std::nullopt) == std::nullopt);
+    CHECK(approved_tree() == others);
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Other");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, run32.c_str(), L"Shadeloom");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, folder.c_str(), L"Shadeloom.lnk");
     // Closing to the tray is on: the child's end takes the program down.
 }
 

@@ -58,7 +58,7 @@ struct RunningCore {
         auto s = std::make_shared<CoreServices>(*make_win32_services());
         s->exe_path = [this] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
         s->user_locale = [] { return std::optional<std::string>("en-US"); };
-        s->autostart_entry_exists = [] { return false; };
+        s->read_autostart_state = [] { return false; };
         s->create_host = nullptr;  // the program's own test owns the host, tray and hotkey
         s->set_autostart = nullptr;
         s->set_clipboard_text = [this](std::optional<NativeHandle>, std::string_view text) {

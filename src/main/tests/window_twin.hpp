@@ -81,7 +81,7 @@ inline fs::path fresh_folder(const wchar_t* name) {
 inline std::shared_ptr<shadeloom::CoreServices> in_process_services(const fs::path& dir, bool run_value = false) {
     auto s = std::make_shared<shadeloom::CoreServices>(*shadeloom::make_win32_services());
     s->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
-    s->autostart_entry_exists = [run_value] { return run_value; };
+    s->read_autostart_state = [run_value] { return run_value; };
     s->create_host = nullptr;
     s->set_autostart = nullptr;
     return s;

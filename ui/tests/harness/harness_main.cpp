@@ -180,7 +180,7 @@ int main() {
             options.data_dir = std::filesystem::path(argv[++i]);
             // What the program's start-up reads from the system besides the folder.
             options.locale = shadeloom::user_locale_name();
-            options.run_value = shadeloom::autostart_entry_exists();
+            options.run_value = shadeloom::read_autostart_state();
         } else {
             answer({}, "usage: ui_harness_program [--core <data-folder>]");
             return 2;
