@@ -101,7 +101,7 @@ TEST_CASE("a UI Automation client's calls reach the providers on the window's th
     auto services = std::make_shared<CoreServices>(*make_win32_services());
     services->exe_path = [dir] { return std::optional<fs::path>(dir / "shadeloom.exe"); };
     services->user_locale = [] { return std::optional<std::string>("en-US"); };
-    services->autostart_entry_exists = [] { return false; };
+    services->read_autostart_state = [] { return false; };
     services->set_autostart = nullptr;
     auto started = app_start(services, platform, {true});
     REQUIRE(std::holds_alternative<App>(started));
