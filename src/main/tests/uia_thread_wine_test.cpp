@@ -19,6 +19,7 @@
 
 #include "main/app.hpp"
 #include "main/services_win32.hpp"
+#include "main/tests/e2e_probe.hpp"
 #include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/tests/uia_client.hpp"
@@ -85,12 +86,7 @@ TEST_CASE("a UI Automation client's calls reach the providers on the window's th
     APTTYPEQUALIFIER qualifier{};
     REQUIRE(CoGetApartmentType(&type, &qualifier) == CO_E_NOTINITIALIZED);
 
-    wchar_t temp[MAX_PATH] = {};
-    GetTempPathW(MAX_PATH, temp);
-    const fs::path dir = fs::path(temp) / L"shadeloom-uia-thread";
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-    fs::create_directories(dir, ec);
+    const fs::path dir = e2e::new_folder(fs::temp_directory_path(), L"shadeloom-uia-thread");
     // A tray start: the window stays hidden and is never activated. Activated, it would have
     // Wine's IMM join the thread to a single-threaded apartment of its own accord; hidden, the
     // thread is in the apartment the program gives it and no other.
@@ -128,6 +124,7 @@ TEST_CASE("a UI Automation client's calls reach the providers on the window's th
     toolkit::detail::uia_provider_entered = nullptr;
     app_finish(app);
     if (!finished) reader.detach();  // stuck in a call; the process ends with the failure
+    std::error_code ec;
     fs::remove_all(dir, ec);
 
     REQUIRE_MESSAGE(finished, "the reader did not finish within 30 s");
