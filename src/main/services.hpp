@@ -57,6 +57,7 @@ struct CoreServices {
     Fn<void(const std::filesystem::path&)> open_path;
     Fn<void(std::string_view link)> open_link;
     Fn<void(bool enable, bool with_tray)> set_autostart;
+    Fn<void(bool with_tray)> rewrite_autostart_command;  // the entry's on/off state untouched
     Fn<void(const std::filesystem::path&, const Settings&, const std::vector<std::string>&,
             const std::vector<std::string>&)>
         save_all;

@@ -93,6 +93,7 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     s->open_path = [](const std::filesystem::path& path) { shell_open(path); };
     s->open_link = [](std::string_view link) { shell_open(link); };
     s->set_autostart = set_autostart;
+    s->rewrite_autostart_command = rewrite_autostart_command;
     s->make_pick_host = make_pick_host;
     s->start_pick = [](const std::shared_ptr<PickHost>& host) { start_pick(host); };
     s->pick_in_progress = [] { return shadeloom::pick_in_progress(); };

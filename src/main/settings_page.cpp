@@ -76,6 +76,11 @@ void set_autostart(AppState& state, bool enable, bool with_tray) {
     if (state.services && state.services->set_autostart) state.services->set_autostart(enable, with_tray);
 }
 
+void rewrite_autostart_command(AppState& state, bool with_tray) {
+    if (state.services && state.services->rewrite_autostart_command)
+        state.services->rewrite_autostart_command(with_tray);
+}
+
 void refresh_all(AppState& state, ui::MainWindow& window, bool keep_editors) {
     refresh_color_view(state, window, keep_editors);
     refresh_library_lists(state, window);
@@ -220,8 +225,11 @@ void apply_settings_page(AppState& state) {
         if (!hotkey_changed) failure.reset();
     }
     if (tray_changed && state.host && state.host->set_tray_visible) state.host->set_tray_visible(now.close_to_tray);
-    if (autostart_changed || (tray_changed && now.start_with_windows))
+    // Only the start-up switch itself may turn the entry on again where Windows switched it off.
+    if (autostart_changed)
         set_autostart(state, now.start_with_windows, now.close_to_tray);
+    else if (tray_changed && now.start_with_windows)
+        rewrite_autostart_command(state, now.close_to_tray);
     if (now.history_max != old.history_max && state.history.size() >= now.history_max)
         state.history.resize(static_cast<std::size_t>(now.history_max));
     refresh_all(state, *window, true);

@@ -1,6 +1,10 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <vector>
 
 #include "win/run_command.hpp"
@@ -30,6 +34,13 @@ bool marked_disabled() {
     return startup_approved_disabled(type, data);
 }
 
+std::optional<std::u16string> command_for_this_program(bool with_tray) {
+    const std::wstring path = executable_path();
+    return run_command(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()), with_tray);
+}
+
+DWORD size_in_bytes(const std::u16string& data) { return static_cast<DWORD>((data.size() + 1) * sizeof(char16_t)); }
+
 }  // namespace
 
 std::wstring executable_path() {
@@ -54,16 +65,25 @@ void set_autostart(bool enable, bool with_tray) {
         RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE);
         return;
     }
-    const std::wstring path = executable_path();
-    const auto data =
-        run_command(std::u16string_view(reinterpret_cast<const char16_t*>(path.data()), path.size()), with_tray);
+    const auto data = command_for_this_program(with_tray);
     if (!data) {
         return;  // an unknown path leaves the value as it was
     }
-    const auto bytes = static_cast<DWORD>((data->size() + 1) * sizeof(char16_t));
-    RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, REG_SZ, data->c_str(), bytes);
+    RegSetKeyValueW(HKEY_CURRENT_USER, RUN_KEY, RUN_VALUE, REG_SZ, data->c_str(), size_in_bytes(*data));
     // A rewritten Run value stays off while Windows' mark says so; without a mark it is on.
     RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_KEY, RUN_VALUE);
+}
+
+void rewrite_autostart_command(bool with_tray) {
+    const auto data = command_for_this_program(with_tray);
+    if (!data) return;
+    HKEY raw = nullptr;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &raw) != ERROR_SUCCESS) return;
+    const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> key(raw, &RegCloseKey);
+    // Only an entry that start-up would count; one removed meanwhile stays removed.
+    DWORD size = 0;
+    if (RegGetValueW(raw, nullptr, RUN_VALUE, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) return;
+    RegSetValueExW(raw, RUN_VALUE, 0, REG_SZ, reinterpret_cast<const BYTE*>(data->c_str()), size_in_bytes(*data));
 }
 
 bool autostart_entry_exists() {

@@ -30,6 +30,9 @@ inline void shell_open(const char* link) { shell_open(std::string_view(link)); }
 // Writes ("\"exe\"" or "\"exe\" --tray") and clears Windows' start-up mark of the same name,
 // or deletes the Run value "Shadeloom".
 void set_autostart(bool enable, bool with_tray);
+// Rewrites an existing Run value's command with or without " --tray". Creates no value and
+// leaves Windows' start-up mark as it is: the user did not ask for either.
+void rewrite_autostart_command(bool with_tray);
 // Whether the Run value exists as a string.
 bool autostart_entry_exists();
 // Whether Windows will start the program: the Run value exists and is not marked disabled.

@@ -62,6 +62,9 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
     s->set_autostart = [this](bool enable, bool with_tray) {
         log.push_back(std::string("autostart ") + (enable ? "1" : "0") + (with_tray ? "1" : "0"));
     };
+    s->rewrite_autostart_command = [this](bool with_tray) {
+        log.push_back(std::string("autostart command ") + (with_tray ? "1" : "0"));
+    };
     s->build_number = [this] { return build_number; };
     s->monitor_at = [this](std::int32_t x, std::int32_t y, bool nearest) -> std::optional<MonitorInfo> {
         log.push_back("monitor_at " + std::to_string(x) + " " + std::to_string(y) + (nearest ? " nearest" : ""));

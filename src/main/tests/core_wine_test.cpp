@@ -613,6 +613,60 @@ TEST_CASE("starting with Windows, switched on the settings page") {
     // Closing to the tray is on: the child's end takes the program down.
 }
 
+TEST_CASE("the close-to-tray switch rewrites the start-up command and leaves Windows' mark as it is") {
+    TempRoot root;
+    struct Case {
+        std::string name;
+        std::optional<Bytes> mark;  // written while the program runs, as Task Manager does
+        bool tray_before;
+        bool run_removed = false;  // the entry deleted while the program runs
+    };
+    const Case cases[] = {
+        {"switched off in Task Manager", MARK_OFF, false},
+        {"switched off and on again", MARK_ON, true},
+        {"never touched", std::nullopt, false},
+        {"deleted meanwhile", std::nullopt, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        const fs::path exe = copy_program(root, L"tray switch " + std::to_wstring(n++));
+        const fs::path settings = exe.parent_path() / "settings.toml";
+        write_text(settings, std::string("close_to_tray = ") + (c.tray_before ? "true" : "false") + "\n");
+        const std::wstring quoted = L"\"" + exe.wstring() + L"\"";
+        REQUIRE(set_run_value(quoted + (c.tray_before ? L" --tray" : L"")));
+        RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Shadeloom");
+        const twin::Layout layout =
+            twin::layout_for(exe.parent_path(), false, [](ui::MainWindow& w) { w.settings_open = true; });
+        REQUIRE(layout.has("settings.tray"));
+
+        Running app(exe, layout);
+        open_settings(app.window, layout);
+        if (c.mark) REQUIRE(set_binary(APPROVED_RUN_KEY, L"Shadeloom", *c.mark));
+        if (c.run_removed) RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+        const RegTree approved_before = approved_tree();
+        click_at(app.window, layout.centre("settings.tray"));
+        // The save follows the registry step of the same change.
+        const std::string now = std::string("close_to_tray = ") + (c.tray_before ? "false" : "true");
+        wait_for_text(settings, [&](const std::string& t) { return !lines_starting(t, now).empty(); });
+        REQUIRE(lines_starting(read_text(settings), now) == std::vector<std::string>{now});
+
+        const std::optional<RegValue> run = reg_value(RUN_KEY, L"Shadeloom");
+        if (c.run_removed) {
+            CHECK_FALSE(run);
+        } else {
+            REQUIRE(run);
+            CHECK(run->type == REG_SZ);
+            const std::wstring expected = quoted + (c.tray_before ? L"" : L" --tray");
+            CHECK(run->data.size() == (expected.size() + 1) * sizeof(wchar_t));
+            CHECK(std::wstring(reinterpret_cast<const wchar_t*>(run->data.data())) == expected);
+        }
+        CHECK(approved_tree() == approved_before);
+    }
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, RUN_KEY, L"Shadeloom");
+    RegDeleteKeyValueW(HKEY_CURRENT_USER, APPROVED_RUN_KEY.c_str(), L"Shadeloom");
+}
+
 TEST_CASE("reset through the settings page scrolled to its end") {
     TempRoot root;
     const fs::path exe = copy_program(root, L"reset");

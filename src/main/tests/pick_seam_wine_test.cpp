@@ -61,6 +61,7 @@ struct RunningCore {
         s->read_autostart_state = [] { return false; };
         s->create_host = nullptr;  // the program's own test owns the host, tray and hotkey
         s->set_autostart = nullptr;
+        s->rewrite_autostart_command = nullptr;
         s->set_clipboard_text = [this](std::optional<NativeHandle>, std::string_view text) {
             clipboard.emplace_back(text);
             return true;

@@ -99,6 +99,7 @@ TEST_CASE("a UI Automation client's calls reach the providers on the window's th
     services->user_locale = [] { return std::optional<std::string>("en-US"); };
     services->read_autostart_state = [] { return false; };
     services->set_autostart = nullptr;
+    services->rewrite_autostart_command = nullptr;
     auto started = app_start(services, platform, {true});
     REQUIRE(std::holds_alternative<App>(started));
     App& app = std::get<App>(started);

@@ -84,6 +84,7 @@ inline std::shared_ptr<shadeloom::CoreServices> in_process_services(const fs::pa
     s->read_autostart_state = [run_value] { return run_value; };
     s->create_host = nullptr;
     s->set_autostart = nullptr;
+    s->rewrite_autostart_command = nullptr;
     return s;
 }
 

@@ -147,6 +147,9 @@ void Harness::start(toolkit::Platform& platform, Options options) {
     services->set_autostart = [this](bool enable, bool tray) {
         system.calls.push_back(std::string("autostart ") + (enable ? "1" : "0") + (tray ? "1" : "0"));
     };
+    services->rewrite_autostart_command = [this](bool tray) {
+        system.calls.push_back(std::string("autostart command ") + (tray ? "1" : "0"));
+    };
     services->start_pick = [this](const std::shared_ptr<shadeloom::PickHost>&) { system.calls.emplace_back("start_pick"); };
     services->pick_in_progress = [] { return false; };
 

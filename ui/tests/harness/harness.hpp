@@ -67,7 +67,8 @@ struct SystemLog {
     int saves = 0;
     std::vector<std::filesystem::path> opened_paths;
     std::vector<std::string> opened_links;
-    // "tray 0|1", "tray texts <tip>|<a>|<b>|<c>", "autostart <enable><tray>", "start_pick"
+    // "tray 0|1", "tray texts <tip>|<a>|<b>|<c>", "autostart <enable><tray>", "autostart command <tray>",
+    // "start_pick"
     std::vector<std::string> calls;
 };
 
