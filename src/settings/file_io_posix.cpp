@@ -42,14 +42,26 @@ bool write_all(int fd, std::string_view bytes) {
     return true;
 }
 
+bool write_and_close(FileDescriptor& file, std::string_view bytes) {
+    if (!write_all(file.get(), bytes)) return false;
+    if (::fsync(file.get()) != 0) return false;
+    return file.close();
+}
+
 }  // namespace
 
 bool write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (file.get() < 0) return false;
-    if (!write_all(file.get(), bytes)) return false;
-    if (::fsync(file.get()) != 0) return false;
-    return file.close();
+    return write_and_close(file, bytes);
+}
+
+bool create_file_durably(const std::filesystem::path& path, std::string_view bytes) {
+    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (file.get() < 0) return false;
+    if (write_and_close(file, bytes)) return true;
+    ::unlink(path.c_str());
+    return false;
 }
 
 bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {

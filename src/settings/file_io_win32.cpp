@@ -29,12 +29,7 @@ private:
     HANDLE handle_;
 };
 
-}  // namespace
-
-bool write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
-    FileHandle file(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file.valid()) return false;
+bool write_and_close(FileHandle& file, std::string_view bytes) {
     while (!bytes.empty()) {
         const DWORD chunk = static_cast<DWORD>(
             std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max() / 2));
@@ -44,6 +39,26 @@ bool write_file_durably(const std::filesystem::path& path, std::string_view byte
     }
     if (!FlushFileBuffers(file.get())) return false;
     return file.close();
+}
+
+HANDLE open_for_writing(const std::filesystem::path& path, DWORD disposition) {
+    return CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+}  // namespace
+
+bool write_file_durably(const std::filesystem::path& path, std::string_view bytes) {
+    FileHandle file(open_for_writing(path, CREATE_ALWAYS));
+    return file.valid() && write_and_close(file, bytes);
+}
+
+bool create_file_durably(const std::filesystem::path& path, std::string_view bytes) {
+    FileHandle file(open_for_writing(path, CREATE_NEW));
+    if (!file.valid()) return false;
+    if (write_and_close(file, bytes)) return true;
+    if (file.valid()) file.close();
+    DeleteFileW(path.c_str());
+    return false;
 }
 
 bool replace_file(const std::filesystem::path& from, const std::filesystem::path& to) {

@@ -456,15 +456,44 @@ Record load_file(const std::filesystem::path& path, Record defaults) {
     return defaults;
 }
 
-// Copies a target that failed to load to "<name>.bak"; false when it could not be kept.
+// The names a broken file's copy may take, in the order tried: "<name>.bak", "<name>.1.bak", ...
+constexpr int BACKUP_NAMES = 100;
+
+std::filesystem::path backup_name(const std::filesystem::path& target, int n) {
+    std::filesystem::path backup = target;
+    if (n > 0) {
+        backup += ".";
+        backup += std::to_string(n);
+    }
+    backup += ".bak";
+    return backup;
+}
+
+bool holds_bytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::error_code ec;
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    return !ec && size == bytes.size() && detail::read_file(path) == bytes;
+}
+
+// Copies a target that failed to load beside it, under the first free name of the series;
+// false when it could not be kept. A file already there is never touched: a "<name>.bak" is
+// often the user's own copy from before a hand edit.
 bool back_up_failed_load(const std::filesystem::path& target) {
     const auto failed = failed_loads().find(registry_key(target));
     if (failed == failed_loads().end()) return true;
     const std::optional<std::string> bytes = detail::read_file(target);
     if (!bytes) return !entry_exists(target);
-    std::filesystem::path backup = target;
-    backup += ".bak";
-    return detail::write_file_durably(backup, *bytes);
+    for (int n = 0; n < BACKUP_NAMES; ++n) {
+        const std::filesystem::path backup = backup_name(target, n);
+        if (entry_exists(backup)) {
+            // Kept already, by a save whose replacement then failed.
+            if (holds_bytes(backup, *bytes)) return true;
+            continue;
+        }
+        if (detail::create_file_durably(backup, *bytes)) return true;
+        if (!entry_exists(backup)) return false;  // not taken meanwhile: the copy itself failed
+    }
+    return false;
 }
 
 void save_file(const std::filesystem::path& data_dir, std::string_view name, const std::optional<std::string>& text) {

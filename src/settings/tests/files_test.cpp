@@ -1,5 +1,7 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
+
 #include "settings/store.hpp"
 #include "temp_dir.hpp"
 
@@ -141,7 +143,6 @@ TEST_CASE("a file that failed to load is kept as .bak by the first save") {
     TempDir temp;
     write_bytes(temp / "settings.toml", broken_settings);
     write_bytes(temp / "library.toml", broken_library);
-    write_bytes(temp / "library.toml.bak", "an older copy");
     CHECK(load_settings(temp.path()) == default_settings());
     CHECK(load_library(temp.path()) == Library{});
 
@@ -154,6 +155,50 @@ TEST_CASE("a file that failed to load is kept as .bak by the first save") {
     save_all(temp.path(), default_settings(), {}, {});
     CHECK(read_bytes(temp / "settings.toml.bak") == broken_settings);
     CHECK(read_bytes(temp / "library.toml.bak") == broken_library);
+    CHECK_FALSE(fs::exists(temp / "settings.toml.1.bak"));
+    CHECK_FALSE(fs::exists(temp / "library.toml.1.bak"));
+}
+
+TEST_CASE("the copy of a broken file takes the first free name and never replaces a file") {
+    const std::string broken = "always_on_top = \"yes\"\n";
+    const std::string own = "# my own backup, keep me\ntheme = \"dark\"\n";
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, std::string>> before;  // files beside settings.toml
+        const char* copy;  // where the broken file is afterwards
+    };
+    const Case cases[] = {
+        {"no copy yet", {}, "settings.toml.bak"},
+        {"the user's own .bak", {{"settings.toml.bak", own}}, "settings.toml.1.bak"},
+        {"a copy of the same bytes", {{"settings.toml.bak", broken}}, "settings.toml.bak"},
+        {"a copy of the same bytes further on",
+         {{"settings.toml.bak", own}, {"settings.toml.1.bak", broken}},
+         "settings.toml.1.bak"},
+        {"the first two names taken",
+         {{"settings.toml.bak", own}, {"settings.toml.1.bak", own + "# two\n"}},
+         "settings.toml.2.bak"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        TempDir temp;
+        write_bytes(temp / "settings.toml", broken);
+        for (const auto& [name, bytes] : c.before) write_bytes(temp / name, bytes);
+        CHECK(load_settings(temp.path()) == default_settings());
+        save_changed(temp.path());
+        check_saved(temp.path());
+
+        CHECK(read_bytes(temp / c.copy) == broken);
+        std::size_t files = 0;
+        for (const fs::directory_entry& e : fs::directory_iterator(temp.path())) files += e.is_regular_file();
+        // settings.toml, library.toml, what was there and at most one new copy.
+        const bool copied = std::none_of(c.before.begin(), c.before.end(),
+                                         [&](const auto& b) { return std::string(b.first) == c.copy; });
+        CHECK(files == 2 + c.before.size() + (copied ? 1 : 0));
+        for (const auto& [name, bytes] : c.before) {
+            CAPTURE(name);
+            CHECK(read_bytes(temp / name) == bytes);
+        }
+    }
 }
 
 TEST_CASE("no .bak for files that loaded, were missing or are gone") {
@@ -184,15 +229,18 @@ TEST_CASE("no .bak for files that loaded, were missing or are gone") {
 TEST_CASE("a broken file whose copy cannot be made is not replaced") {
     TempDir temp;
     write_bytes(temp / "settings.toml", "[");
+    // Every name the copy may take is held by something that is no copy of it.
     fs::create_directory(temp / "settings.toml.bak");
+    for (int n = 1; n < 100; ++n) fs::create_directory(temp / ("settings.toml." + std::to_string(n) + ".bak"));
     CHECK(load_settings(temp.path()) == default_settings());
     save_changed(temp.path());
     CHECK(read_bytes(temp / "settings.toml") == "[");
     CHECK(read_bytes(temp / "library.toml") == library_to_toml({HISTORY, FAVORITES}));
+    CHECK(fs::is_directory(temp / "settings.toml.bak"));
 
-    // Once the copy can be made, the next save goes through.
-    fs::remove(temp / "settings.toml.bak");
+    // Once a name is free, the next save goes through.
+    fs::remove(temp / "settings.toml.42.bak");
     save_changed(temp.path());
     check_saved(temp.path());
-    CHECK(read_bytes(temp / "settings.toml.bak") == "[");
+    CHECK(read_bytes(temp / "settings.toml.42.bak") == "[");
 }
