@@ -8,14 +8,18 @@ namespace shadeloom {
 
 namespace {
 
-// ShellExecuteW may hand the call to COM-based handlers. The program's UI thread is already a
-// single-threaded apartment (the platform makes it one); any other thread joins one here once.
-// Another apartment mode already chosen is fine, and nothing here ever uninitialises it.
+// ShellExecuteW may hand the call to COM-based handlers, which need the thread in an apartment.
+// The program's UI thread is already one (the platform makes it one): there the call answers
+// S_FALSE, which still counts a reference, and it is given back at once so that the platform's
+// own uninitialisation ends the apartment. Any other thread joins one here once and stays.
 void ensure_com() {
-    thread_local bool done = false;
-    if (!done) {
-        CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-        done = true;
+    thread_local bool joined = false;
+    if (joined) return;
+    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    if (result == S_FALSE) {
+        CoUninitialize();
+    } else if (SUCCEEDED(result)) {
+        joined = true;
     }
 }
 

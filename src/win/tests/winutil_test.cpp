@@ -1,6 +1,7 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 #include <shellapi.h>
+#include <ole2.h>
 
 #include <chrono>
 #include <fstream>
@@ -197,6 +198,24 @@ TEST_CASE("shell_open hands a path with spaces and non-ASCII characters to its h
     RemoveDirectoryW(folder.c_str());
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L"Shadeloom.TestProbe");
     RegDeleteTreeW(HKEY_CLASSES_ROOT, L".slmprobe");
+}
+
+TEST_CASE("shell_open on a thread in an apartment leaves its uninitialisation to the owner") {
+    // As the UI thread: OLE joins it to an apartment, and OleUninitialize must end it again.
+    const std::wstring exe = executable_path();
+    const std::string missing = from_wide(exe.substr(0, exe.find_last_of(L'\\') + 1) + L"missing.slmprobe");
+    HRESULT joined = E_FAIL, after = E_FAIL;
+    std::thread([&] {
+        joined = OleInitialize(nullptr);
+        shell_open(missing);
+        shell_open(missing);
+        OleUninitialize();
+        // Only a thread in no apartment may join the multithreaded one.
+        after = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        if (SUCCEEDED(after)) CoUninitialize();
+    }).join();
+    REQUIRE(joined == S_OK);
+    CHECK(after == S_OK);
 }
 
 TEST_CASE("wide strings wrap the portable conversions") {
