@@ -4,25 +4,40 @@
 
 #include <windows.h>
 
+#include <cstdio>
 #include <string>
 
 namespace test {
 
-// The child's exit code once it ends (within a minute), or -1 when it could not be started.
-inline int run_self(const std::wstring& test_case) {
+// What run_self gives for a child that could not be started, or that did not end in time.
+constexpr int CHILD_NOT_STARTED = -1;
+constexpr int CHILD_HUNG = -2;
+
+// The child's exit code once it ends. A child still running after `timeout_ms` is ended and
+// reported, so that no process outlives its test.
+inline int run_self(const std::wstring& test_case, DWORD timeout_ms = 60000) {
     wchar_t exe[MAX_PATH];
     GetModuleFileNameW(nullptr, exe, MAX_PATH);
     std::wstring command = L"\"" + std::wstring(exe) + L"\" \"--test-case=" + test_case + L"\"";
     STARTUPINFOW si{};
     si.cb = sizeof si;
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
-    WaitForSingleObject(pi.hProcess, 60000);
-    DWORD exit_code = 1;
-    GetExitCodeProcess(pi.hProcess, &exit_code);
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return CHILD_NOT_STARTED;
     CloseHandle(pi.hThread);
+    int result = CHILD_HUNG;
+    if (WaitForSingleObject(pi.hProcess, timeout_ms) == WAIT_OBJECT_0) {
+        DWORD exit_code = 1;
+        GetExitCodeProcess(pi.hProcess, &exit_code);
+        result = int(exit_code);
+    } else {
+        std::fprintf(stderr, "child test case \"%ls\" still running after %lu ms: ended\n", test_case.c_str(),
+                     static_cast<unsigned long>(timeout_ms));
+        TerminateProcess(pi.hProcess, 1);
+        WaitForSingleObject(pi.hProcess, 10000);
+    }
     CloseHandle(pi.hProcess);
-    return int(exit_code);
+    return result;
 }
 
 }  // namespace test
