@@ -2,12 +2,16 @@
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${JOBS:-$(nproc)}
 
-# build_preset NAME: configure (first time) and build; the log is shown only on failure.
+# build_preset NAME [TARGET...]: configure (first time) and build the targets, or everything;
+# the log is shown only on failure.
 build_preset() {
   local preset=$1 log
+  shift
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
   log="$root/build/$preset.log"
   mkdir -p "$root/build"
-  if ! { cmake --preset "$preset" -S "$root" && cmake --build "$root/build/$preset" -j "$jobs"; } >"$log" 2>&1; then
+  if ! { cmake --preset "$preset" -S "$root" && cmake --build "$root/build/$preset" -j "$jobs" "${targets[@]}"; } >"$log" 2>&1; then
     tail -n 80 "$log" >&2
     echo "build of '$preset' failed (whole log: $log)" >&2
     return 1
