@@ -10,8 +10,10 @@
 #include "host/host_detail.hpp"
 #include "host/host_state.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/handles.hpp"
+#include "toolkit/backends/win32/utf16.hpp"
+#include "toolkit/text/utf8.hpp"
 #include "win/app_icon.hpp"
-#include "win/utf16.hpp"
 #include "win/winutil.hpp"
 
 namespace shadeloom {
@@ -37,15 +39,8 @@ constexpr UINT TRAY_MENU_FLAGS = TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN 
 static_assert(TRAY_MENU_FLAGS == 0x1A2);
 static_assert(sizeof(NOTIFYICONDATAW) == 976, "the shell checks the structure size");
 
-struct BitmapDeleter {
-    void operator()(HBITMAP bitmap) const { DeleteObject(bitmap); }
-};
-using BitmapOwner = std::unique_ptr<std::remove_pointer_t<HBITMAP>, BitmapDeleter>;
-
-struct MenuDeleter {
-    void operator()(HMENU menu) const { DestroyMenu(menu); }
-};
-using MenuOwner = std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter>;
+using toolkit::win32::BitmapOwner;
+using toolkit::win32::MenuOwner;
 
 BOOL tray_notify(HWND hwnd, DWORD operation) {
     detail::HostState& state = host_state();
@@ -56,7 +51,7 @@ BOOL tray_notify(HWND hwnd, DWORD operation) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.uCallbackMessage = WM_APP_TRAY;
     data.hIcon = state.tray_icon;
-    const std::u16string tip = cut_tray_tip(utf8_to_utf16(state.tip));
+    const std::u16string tip = cut_tray_tip(toolkit::utf8_to_utf16(state.tip));
     std::copy(tip.begin(), tip.end(), data.szTip);
     const detail::NotifyIcon notify = state.notify;
     return notify ? notify(operation, &data) : Shell_NotifyIconW(operation, &data);
@@ -144,7 +139,7 @@ bool is_theme_change(LPARAM lparam) {
     while (n < 64 && text[n] != L'\0') {
         ++n;
     }
-    return from_wide(std::wstring_view(text, n)) == "ImmersiveColorSet";
+    return toolkit::win32::to_utf8(std::wstring_view(text, n)) == "ImmersiveColorSet";
 }
 
 void run_session_end() {
@@ -256,10 +251,10 @@ HMENU create_tray_menu(const std::array<std::string, 3>& labels) {
     if (!menu) {
         return nullptr;
     }
-    AppendMenuW(menu, MF_STRING, 1, to_wide(escape_menu_label(labels[0])).c_str());
-    AppendMenuW(menu, MF_STRING, 2, to_wide(escape_menu_label(labels[1])).c_str());
+    AppendMenuW(menu, MF_STRING, 1, toolkit::win32::to_utf16(escape_menu_label(labels[0])).c_str());
+    AppendMenuW(menu, MF_STRING, 2, toolkit::win32::to_utf16(escape_menu_label(labels[1])).c_str());
     AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
-    AppendMenuW(menu, MF_STRING, 3, to_wide(escape_menu_label(labels[2])).c_str());
+    AppendMenuW(menu, MF_STRING, 3, toolkit::win32::to_utf16(escape_menu_label(labels[2])).c_str());
     SetMenuDefaultItem(menu, 2, FALSE);
     return menu;
 }

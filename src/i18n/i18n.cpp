@@ -10,6 +10,7 @@
 #include <toml++/toml.h>
 
 #include "i18n/text.hpp"
+#include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
@@ -95,7 +96,7 @@ std::size_t english_index(const std::vector<Language>& languages) {
 std::optional<Language> load_language(std::string_view code, std::string_view text) {
     // A TOML document is UTF-8 by definition; checking first keeps odd bytes
     // away from the parser whatever it tolerates.
-    if (!detail::is_valid_utf8(text)) {
+    if (!toolkit::is_valid_utf8(text)) {
         return std::nullopt;
     }
     toml::parse_result parsed = toml::parse(text);
@@ -215,7 +216,7 @@ std::optional<std::string> locale_name_from_buffer(const char16_t* buffer, std::
         return std::nullopt;
     }
     const std::size_t units = std::min(static_cast<std::size_t>(returned - 1), capacity);
-    return detail::utf16_to_utf8(std::u16string_view(buffer, units), detail::Utf16Errors::replace);
+    return toolkit::utf16_to_utf8(std::u16string_view(buffer, units));
 }
 
 std::string lookup_text(const LanguageSet& set, std::string_view key) {

@@ -8,6 +8,7 @@
 #include "host/host.hpp"
 #include "picker/picker.hpp"
 #include "settings/store.hpp"
+#include "toolkit/backends/win32/clipboard.hpp"
 #include "win/winutil.hpp"
 
 namespace shadeloom {
@@ -88,7 +89,7 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     };
     s->set_session_end_handler = [](Fn<void()> handler) { set_session_end_handler(std::move(handler)); };
     s->set_clipboard_text = [](std::optional<NativeHandle> owner, std::string_view text) {
-        return set_clipboard_text(owner ? to_hwnd(*owner) : nullptr, text);
+        return toolkit::win32::set_clipboard_text(owner ? to_hwnd(*owner) : nullptr, text);
     };
     s->open_path = [](const std::filesystem::path& path) { shell_open(path); };
     s->open_link = [](std::string_view link) { shell_open(link); };

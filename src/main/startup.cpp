@@ -6,7 +6,7 @@
 #include <system_error>
 
 #include "settings/store.hpp"
-#include "win/utf16.hpp"
+#include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
@@ -58,7 +58,7 @@ bool has_tray_marker(std::span<const std::u16string> args) {
 
 bool is_before_windows_11(const std::optional<std::u16string>& build_number) {
     if (!build_number) return true;
-    const std::string text = utf16_to_utf8(*build_number);
+    const std::string text = toolkit::utf16_to_utf8(*build_number);
     const std::optional<std::uint32_t> build = parse_build(trim_white_space(text));
     return !build || *build < 22000;
 }

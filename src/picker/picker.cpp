@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "picker/detail/testing.hpp"
+#include "toolkit/backends/win32/utf16.hpp"
 
 namespace shadeloom {
 
@@ -28,21 +29,17 @@ void set_transitions_disabled(HWND window, BOOL disabled) {
     DwmSetWindowAttribute(window, DWMWA_TRANSITIONS_OFF, &disabled, sizeof disabled);
 }
 
-// UTF-8 to UTF-16 without allocating for the short texts of the magnifier.
+// UTF-16 without allocating for the short texts of the magnifier.
 class WideText {
 public:
     explicit WideText(std::string_view text) {
-        const int n = text.empty() ? 0
-                                   : MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()),
-                                                         nullptr, 0);
         wchar_t* dst = small_;
-        if (n > static_cast<int>(std::size(small_))) {
-            large_.resize(static_cast<std::size_t>(n));
+        if (text.size() > std::size(small_)) {
+            large_.resize(text.size());
             dst = large_.data();
         }
-        if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), dst, n);
         data_ = dst;
-        size_ = n;
+        size_ = static_cast<int>(toolkit::win32::to_utf16(text, dst));
     }
     const wchar_t* data() const { return data_; }
     int size() const { return size_; }
@@ -53,11 +50,6 @@ private:
     const wchar_t* data_ = nullptr;
     int size_ = 0;
 };
-
-std::wstring widen(std::string_view text) {
-    const WideText w(text);
-    return std::wstring(w.data(), static_cast<std::size_t>(w.size()));
-}
 
 HFONT create_ui_font(std::int32_t pixel_height, std::int32_t weight, const std::wstring& family) {
     HFONT font = CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -350,66 +342,26 @@ void cancel_start(PickHost& host, const PickRequest& request) {
 
 }  // namespace
 
-DibSurface::DibSurface(HDC dc, HBITMAP bitmap, HGDIOBJ old_object, std::uint32_t* pixels, std::int32_t width,
-                       std::int32_t height) noexcept
-    : dc_(dc), bitmap_(bitmap), old_object_(old_object), pixels_(pixels), width_(width), height_(height) {}
-
-DibSurface::DibSurface(DibSurface&& other) noexcept
-    : dc_(std::exchange(other.dc_, nullptr)),
-      bitmap_(std::exchange(other.bitmap_, nullptr)),
-      old_object_(std::exchange(other.old_object_, nullptr)),
-      pixels_(std::exchange(other.pixels_, nullptr)),
-      width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)) {}
+DibSurface::DibSurface(toolkit::win32::DibSection dib) noexcept : dib_(std::move(dib)) { g_gdi_objects += 2; }
 
 DibSurface& DibSurface::operator=(DibSurface&& other) noexcept {
     if (this != &other) {
-        release();
-        dc_ = std::exchange(other.dc_, nullptr);
-        bitmap_ = std::exchange(other.bitmap_, nullptr);
-        old_object_ = std::exchange(other.old_object_, nullptr);
-        pixels_ = std::exchange(other.pixels_, nullptr);
-        width_ = std::exchange(other.width_, 0);
-        height_ = std::exchange(other.height_, 0);
+        uncount();
+        dib_ = std::move(other.dib_);
     }
     return *this;
 }
 
-DibSurface::~DibSurface() { release(); }
+DibSurface::~DibSurface() { uncount(); }
 
-void DibSurface::release() noexcept {
-    if (!dc_) return;
-    SelectObject(dc_, old_object_);
-    DeleteObject(bitmap_);
-    DeleteDC(dc_);
-    g_gdi_objects -= 2;
-    dc_ = nullptr;
-    bitmap_ = nullptr;
-    pixels_ = nullptr;
+void DibSurface::uncount() noexcept {
+    if (dib_.dc()) g_gdi_objects -= 2;  // a moved-from surface holds nothing
 }
 
 std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h) {
-    const HDC screen = GetDC(nullptr);
-    const HDC dc = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    if (!dc) return std::nullopt;
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    const HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (!bitmap || !bits) {
-        if (bitmap) DeleteObject(bitmap);
-        DeleteDC(dc);
-        return std::nullopt;
-    }
-    g_gdi_objects += 2;
-    const HGDIOBJ old = SelectObject(dc, bitmap);
-    return DibSurface(dc, bitmap, old, static_cast<std::uint32_t*>(bits), w, h);
+    std::optional<toolkit::win32::DibSection> dib = toolkit::win32::DibSection::create(nullptr, w, h);
+    if (!dib) return std::nullopt;
+    return DibSurface(*std::move(dib));
 }
 
 bool is_picking() { return g_state.has_value(); }
@@ -612,7 +564,7 @@ PixRect hint_rect() { return g_state ? g_state->hint_rect : PixRect{0, 0, 0, 0};
 std::uint32_t zoom_index() { return g_state ? g_state->zoom_index : 0; }
 double magnifier_scale() { return g_state ? g_state->renderer.scale() : 0; }
 
-GdiText::GdiText(std::string family) : family_(widen(family.empty() ? std::string("Segoe UI") : family)) {
+GdiText::GdiText(std::string family) : family_(toolkit::win32::to_utf16(family.empty() ? std::string("Segoe UI") : family)) {
     painter_.measure = [this](std::string_view text, std::int32_t px, std::int32_t weight) {
         return target_ ? text_extent(target_, font_for(px, weight), text) : TextExtent{0, 0};
     };

@@ -17,6 +17,7 @@
 #include "color/color.hpp"
 #include "picker/model.hpp"
 #include "settings/settings.hpp"
+#include "toolkit/backends/win32/dib_section.hpp"
 
 namespace shadeloom {
 
@@ -52,30 +53,25 @@ struct PickRequest {
     bool was_visible = false;  // the main window was on screen when asked
 };
 
-// A memory DC with a 32-bit top-down DIB section selected into it.
+// A DIB section with its memory DC, counted in live_gdi_objects().
 class DibSurface {
 public:
-    DibSurface(HDC dc, HBITMAP bitmap, HGDIOBJ old_object, std::uint32_t* pixels, std::int32_t width,
-               std::int32_t height) noexcept;
-    DibSurface(DibSurface&& other) noexcept;
+    explicit DibSurface(toolkit::win32::DibSection dib) noexcept;
+    DibSurface(DibSurface&& other) noexcept = default;
     DibSurface& operator=(DibSurface&& other) noexcept;
     DibSurface(const DibSurface&) = delete;
     DibSurface& operator=(const DibSurface&) = delete;
     ~DibSurface();
 
-    HDC dc() const { return dc_; }
-    std::uint32_t* pixels() const { return pixels_; }
-    std::int32_t width() const { return width_; }
-    std::int32_t height() const { return height_; }
-    PixelBuffer buffer() const { return PixelBuffer{pixels_, width_, height_}; }
+    HDC dc() const { return dib_.dc(); }
+    std::uint32_t* pixels() const { return dib_.pixels(); }
+    std::int32_t width() const { return dib_.width(); }
+    std::int32_t height() const { return dib_.height(); }
+    PixelBuffer buffer() const { return PixelBuffer{pixels(), width(), height()}; }
 
 private:
-    void release() noexcept;
-    HDC dc_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ old_object_ = nullptr;
-    std::uint32_t* pixels_ = nullptr;
-    std::int32_t width_ = 0, height_ = 0;
+    void uncount() noexcept;
+    toolkit::win32::DibSection dib_;
 };
 
 std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h);

@@ -12,6 +12,7 @@
 #include <toml++/toml.h>
 
 #include "settings/file_io.hpp"
+#include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
@@ -21,45 +22,6 @@ constexpr std::string_view SETTINGS_FILE = "settings.toml";
 constexpr std::string_view LIBRARY_FILE = "library.toml";
 constexpr std::string_view SETTINGS_HEADER = "# Shadeloom settings - edited by the app, safe to change by hand.";
 constexpr std::string_view LIBRARY_HEADER = "# Shadeloom colour history and favourites.";
-
-// Length of the well-formed UTF-8 sequence at the start of `text`, 0 when ill-formed
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::size_t utf8_sequence_length(std::string_view text) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (text.size() < length) return 0;
-    if (byte(1) < low || byte(1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
-    }
-    return length;
-}
-
-bool is_valid_utf8(std::string_view text) {
-    while (!text.empty()) {
-        const std::size_t length = utf8_sequence_length(text);
-        if (length == 0) return false;
-        text.remove_prefix(length);
-    }
-    return true;
-}
 
 // Reading values: exact TOML types only, never toml++'s converting accessors.
 
@@ -272,7 +234,7 @@ bool read_value(const toml::node& node, WindowState& out) {
 
 template <class Record>
 std::optional<Record> parse_document(std::string_view bytes, Record defaults) {
-    if (!is_valid_utf8(bytes)) return std::nullopt;
+    if (!toolkit::is_valid_utf8(bytes)) return std::nullopt;
     const toml::parse_result document = toml::parse(bytes);
     if (!document) return std::nullopt;
     if (!read_record(document.table(), defaults)) return std::nullopt;
@@ -287,14 +249,8 @@ bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 // that are not UTF-8 become U+FFFD, so that the file always reads back.
 void append_escaped(std::string& out, std::string_view text) {
     out += '"';
-    while (!text.empty()) {
-        const unsigned char c = static_cast<unsigned char>(text.front());
-        const std::size_t length = utf8_sequence_length(text);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            text.remove_prefix(1);
-            continue;
-        }
+    for (std::size_t at = 0; at < text.size();) {
+        const char32_t c = toolkit::utf8_decode(text, at);
         switch (c) {
             case '"': out += "\\\""; break;
             case '\\': out += "\\\\"; break;
@@ -304,16 +260,15 @@ void append_escaped(std::string& out, std::string_view text) {
             case '\f': out += "\\f"; break;
             case '\r': out += "\\r"; break;
             default:
-                if (is_control(c)) {
+                if (c < 0x80 && is_control(static_cast<unsigned char>(c))) {
                     constexpr char digits[] = "0123456789ABCDEF";
                     out += "\\u00";
                     out += digits[c >> 4];
                     out += digits[c & 0xF];
                 } else {
-                    out.append(text.substr(0, length));
+                    toolkit::utf8_append(out, c);
                 }
         }
-        text.remove_prefix(length);
     }
     out += '"';
 }
@@ -326,7 +281,7 @@ void append_string(std::string& out, std::string_view text) {
         }
         return false;
     };
-    if (!is_valid_utf8(text)) {
+    if (!toolkit::is_valid_utf8(text)) {
         append_escaped(out, text);
     } else if (!holds([](unsigned char c) { return c == '"' || c == '\\'; })) {
         out += '"';

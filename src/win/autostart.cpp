@@ -1,12 +1,11 @@
 #include <windows.h>
 
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "toolkit/backends/win32/handles.hpp"
 #include "win/run_command.hpp"
 #include "win/startup_approved.hpp"
 #include "win/winutil.hpp"
@@ -79,7 +78,7 @@ void rewrite_autostart_command(bool with_tray) {
     if (!data) return;
     HKEY raw = nullptr;
     if (RegOpenKeyExW(HKEY_CURRENT_USER, RUN_KEY, 0, KEY_QUERY_VALUE | KEY_SET_VALUE, &raw) != ERROR_SUCCESS) return;
-    const std::unique_ptr<std::remove_pointer_t<HKEY>, decltype(&RegCloseKey)> key(raw, &RegCloseKey);
+    const toolkit::win32::KeyOwner key(raw);
     // Only an entry that start-up would count; one removed meanwhile stays removed.
     DWORD size = 0;
     if (RegGetValueW(raw, nullptr, RUN_VALUE, RRF_RT_REG_SZ, nullptr, nullptr, &size) != ERROR_SUCCESS) return;

@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include "toolkit/backends/win32/utf16.hpp"
 #include "win/winutil.hpp"
 
 namespace shadeloom {
@@ -30,7 +31,7 @@ void open_wide(const wchar_t* target) {
 
 }  // namespace
 
-void shell_open(std::string_view link) { open_wide(to_wide(link).c_str()); }
+void shell_open(std::string_view link) { open_wide(toolkit::win32::to_utf16(link).c_str()); }
 
 void shell_open(const std::filesystem::path& folder) { open_wide(folder.c_str()); }
 

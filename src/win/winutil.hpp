@@ -1,24 +1,12 @@
 #pragma once
-// Small Windows utilities shared by the program: wide strings, clipboard, shell open and
-// the Run value that starts the program with Windows.
+// Small Windows utilities shared by the program: shell open and the Run value that starts
+// the program with Windows.
 
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-struct HWND__;
-using HWND = HWND__*;
-
 namespace shadeloom {
-
-// UTF-8 to UTF-16; c_str() is the NUL-terminated buffer every Windows call takes.
-// Invalid UTF-8 becomes U+FFFD.
-std::wstring to_wide(std::string_view utf8);
-// UTF-16 to UTF-8; lone surrogates become U+FFFD.
-std::string from_wide(std::wstring_view wide);
-
-// Puts the text on the clipboard as CF_UNICODETEXT; the clipboard keeps its content on failure.
-bool set_clipboard_text(HWND owner_or_null, std::string_view text);
 
 // Opens a link or file with its shell handler; failures are silent.
 void shell_open(std::string_view link);

@@ -14,6 +14,8 @@
 #include <unistd.h>
 #endif
 
+#include "toolkit/text/utf8.hpp"
+
 namespace toolkit {
 
 namespace {
@@ -65,17 +67,7 @@ std::span<const std::uint8_t> find_table(std::span<const std::uint8_t> data, std
 std::string utf16be_to_utf8(const char* s, int bytes) {
     std::string out;
     for (int i = 0; i + 1 < bytes; i += 2) {
-        char32_t c = char32_t((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1]));
-        if (c < 0x80) {
-            out += char(c);
-        } else if (c < 0x800) {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        } else {
-            out += char(0xE0 | (c >> 12));
-            out += char(0x80 | ((c >> 6) & 0x3F));
-            out += char(0x80 | (c & 0x3F));
-        }
+        utf8_append(out, char32_t((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1])));
     }
     return out;
 }

@@ -12,34 +12,19 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/backends/win32/handles.hpp"
+#include "toolkit/backends/win32/utf16.hpp"
+
 namespace toolkit {
 
 namespace {
 
-struct DcDeleter {
-    void operator()(HDC dc) const { DeleteDC(dc); }
-};
-struct FontDeleter {
-    void operator()(HFONT f) const { DeleteObject(f); }
-};
-struct HandleDeleter {
-    void operator()(HANDLE h) const {
-        if (h && h != INVALID_HANDLE_VALUE) CloseHandle(h);
-    }
-};
-using DcOwner = std::unique_ptr<std::remove_pointer_t<HDC>, DcDeleter>;
-using FontOwner = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
-using HandleOwner = std::unique_ptr<void, HandleDeleter>;
+using win32::DcOwner;
+using win32::FontOwner;
+using win32::HandleOwner;
+using win32::KeyOwner;
 
 constexpr DWORD TTCF_TAG = 0x66637474;  // 'ttcf' as GetFontData takes it (bytes reversed)
-
-std::wstring widen(std::string_view s) {
-    if (s.empty()) return {};
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-    return out;
-}
 
 std::wstring lower(std::wstring s) {
     for (wchar_t& c : s) c = wchar_t(std::towlower(c));
@@ -108,7 +93,7 @@ public:
     GdiFontSource() : dc_(CreateCompatibleDC(nullptr)) { read_font_registry(); }
 
     std::shared_ptr<const FontFace> face(std::string_view family, int weight) override {
-        std::wstring wfamily = widen(family);
+        std::wstring wfamily = win32::to_utf16(family);
         auto key = std::make_pair(lower(wfamily), weight);
         if (auto it = by_request_.find(key); it != by_request_.end()) return it->second;
         std::shared_ptr<const FontFace> face;
@@ -299,6 +284,7 @@ private:
             if (RegOpenKeyExW(root, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Fonts", 0, KEY_READ, &key) !=
                 ERROR_SUCCESS)
                 continue;
+            const KeyOwner key_owner(key);
             for (DWORD i = 0;; ++i) {
                 wchar_t name[512];
                 wchar_t value[MAX_PATH];
@@ -317,7 +303,6 @@ private:
                     start = amp + 3;
                 }
             }
-            RegCloseKey(key);
         }
     }
 

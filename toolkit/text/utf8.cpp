@@ -2,43 +2,88 @@
 
 namespace toolkit {
 
-char32_t utf8_decode(std::string_view text, std::size_t& offset) {
-    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char b0 = byte(offset);
-    if (b0 < 0x80) {
-        ++offset;
-        return b0;
-    }
-    int extra = 0;
+namespace {
+
+constexpr char32_t REPLACEMENT = 0xFFFD;
+
+struct Sequence {
+    char32_t code_point = REPLACEMENT;
+    // Well-formed: its length. Ill-formed: the lead byte and the continuation bytes after it,
+    // up to the length the lead byte promises (at least 1).
+    std::size_t length = 1;
+    bool valid = false;
+};
+
+// The sequence at `offset`, which must be below text.size().
+Sequence scan(std::string_view text, std::size_t offset) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(offset);
+    if (lead < 0x80) return {lead, 1, true};
+    std::size_t length = 0;
     char32_t c = 0, min = 0;
-    if ((b0 & 0xE0) == 0xC0) {
-        extra = 1, c = b0 & 0x1F, min = 0x80;
-    } else if ((b0 & 0xF0) == 0xE0) {
-        extra = 2, c = b0 & 0x0F, min = 0x800;
-    } else if ((b0 & 0xF8) == 0xF0) {
-        extra = 3, c = b0 & 0x07, min = 0x10000;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2, c = lead & 0x1F, min = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3, c = lead & 0x0F, min = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4, c = lead & 0x07, min = 0x10000;
     } else {
-        ++offset;
-        return 0xFFFD;
+        return {};
     }
-    if (offset + std::size_t(extra) >= text.size()) {
-        ++offset;
-        return 0xFFFD;
+    std::size_t i = 1;
+    for (; i < length; ++i) {
+        if (offset + i >= text.size() || (byte(offset + i) & 0xC0) != 0x80) return {REPLACEMENT, i, false};
+        c = (c << 6) | (byte(offset + i) & 0x3F);
     }
-    for (int i = 1; i <= extra; ++i) {
-        unsigned char b = byte(offset + std::size_t(i));
-        if ((b & 0xC0) != 0x80) {
-            ++offset;
-            return 0xFFFD;
+    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {REPLACEMENT, length, false};
+    return {c, length, true};
+}
+
+// Writes one or two units at `out` and returns how many.
+std::size_t put_utf16(char16_t* out, char32_t c) {
+    if (c < 0x10000) {
+        out[0] = static_cast<char16_t>(c);
+        return 1;
+    }
+    c -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (c >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+    return 2;
+}
+
+template <bool STRICT>
+std::optional<std::string> from_utf16(std::u16string_view units) {
+    std::string out;
+    out.reserve(units.size());
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t c = units[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 && units[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+            ++i;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (STRICT) return std::nullopt;
+            c = REPLACEMENT;
         }
-        c = (c << 6) | (b & 0x3F);
+        utf8_append(out, c);
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
-        ++offset;
-        return 0xFFFD;
+    return out;
+}
+
+}  // namespace
+
+bool is_valid_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Sequence s = scan(text, i);
+        if (!s.valid) return false;
+        i += s.length;
     }
-    offset += std::size_t(extra) + 1;
-    return c;
+    return true;
+}
+
+char32_t utf8_decode(std::string_view text, std::size_t& offset) {
+    const Sequence s = scan(text, offset);
+    offset += s.valid ? s.length : 1;
+    return s.code_point;
 }
 
 void utf8_append(std::string& out, char32_t c) {
@@ -75,5 +120,26 @@ std::size_t utf8_prev(std::string_view text, std::size_t offset) {
     utf8_decode(text, probe);
     return probe == offset ? start : offset - 1;
 }
+
+std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) {
+    // Never more units than bytes: a four-byte sequence gives two, every other reading one.
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Sequence s = scan(utf8, i);
+        n += put_utf16(out + n, s.code_point);
+        i += s.length;
+    }
+    return n;
+}
+
+std::u16string utf8_to_utf16(std::string_view utf8) {
+    std::u16string out(utf8.size(), u'\0');
+    out.resize(utf8_to_utf16(utf8, out.data()));
+    return out;
+}
+
+std::string utf16_to_utf8(std::u16string_view utf16) { return *from_utf16<false>(utf16); }
+
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view utf16) { return from_utf16<true>(utf16); }
 
 }  // namespace toolkit

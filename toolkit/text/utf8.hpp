@@ -1,12 +1,17 @@
 #pragma once
-// UTF-8 helpers for layout and text editing; caret stops are code point boundaries.
+// UTF-8 and UTF-16 for the whole program, without the Windows API. Each caller picks what
+// ill-formed input means to it: file readers reject it, the text layer replaces one byte at a
+// time, the Windows edge replaces a whole broken sequence and lone surrogates.
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace toolkit {
 
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF, nothing cut short.
+bool is_valid_utf8(std::string_view text);
 // Decodes the code point at `offset` and advances `offset` past it; invalid bytes give U+FFFD one
 // byte at a time. `offset` must be below text.size().
 char32_t utf8_decode(std::string_view text, std::size_t& offset);
@@ -15,5 +20,14 @@ void utf8_append(std::string& out, char32_t c);
 // The caret stop after / before `offset` (clamped to the text).
 std::size_t utf8_next(std::string_view text, std::size_t offset);
 std::size_t utf8_prev(std::string_view text, std::size_t offset);
+
+// A broken sequence becomes one U+FFFD, up to the first byte that cannot continue it.
+std::u16string utf8_to_utf16(std::string_view utf8);
+// The same into `out`, which has room for utf8.size() units (always enough); returns the count.
+std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out);
+// Lone surrogates become U+FFFD.
+std::string utf16_to_utf8(std::u16string_view utf16);
+// Nothing when a surrogate is unpaired.
+std::optional<std::string> utf16_to_utf8_strict(std::u16string_view utf16);
 
 }  // namespace toolkit

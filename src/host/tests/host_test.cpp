@@ -9,6 +9,7 @@
 
 #include "host_fixture.hpp"
 #include "i18n/i18n.hpp"
+#include "toolkit/backends/win32/clipboard.hpp"
 #include "win/app_icon.hpp"
 #include "win/winutil.hpp"
 
@@ -466,7 +467,7 @@ TEST_CASE("the global hotkey") {
 
 TEST_CASE("the clipboard's owner is the host window") {
     HostFixture f;
-    REQUIRE(set_clipboard_text(f.hwnd(), "#FF6B35"));
+    REQUIRE(toolkit::win32::set_clipboard_text(f.hwnd(), "#FF6B35"));
     CHECK(GetClipboardOwner() == f.hwnd());
 }
 

@@ -3,66 +3,18 @@
 #include <shellapi.h>
 #include <ole2.h>
 
-#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <thread>
 
+#include "toolkit/backends/win32/utf16.hpp"
 #include "win/winutil.hpp"
 
 using namespace shadeloom;
+using toolkit::win32::to_utf8;
 
 namespace {
-
-std::optional<std::wstring> clipboard_units() {
-    if (!OpenClipboard(nullptr)) {
-        return std::nullopt;
-    }
-    std::optional<std::wstring> result;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        const auto* units = static_cast<const wchar_t*>(GlobalLock(data));
-        const std::size_t count = GlobalSize(data) / sizeof(wchar_t);
-        if (units) {
-            result = std::wstring(units, count);  // NUL included
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return result;
-}
-
-std::string clipboard_text() {
-    const auto units = clipboard_units();
-    REQUIRE(units);
-    return from_wide(std::wstring_view(units->c_str()));
-}
-
-// Holds the clipboard open from another thread for `ms` milliseconds.
-class ClipboardHolder {
-public:
-    explicit ClipboardHolder(int ms) {
-        thread_ = std::thread([this, ms] {
-            HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
-            opened_ = OpenClipboard(window) != FALSE;
-            SetEvent(ready_);
-            Sleep(static_cast<DWORD>(ms));
-            CloseClipboard();
-            DestroyWindow(window);
-        });
-        WaitForSingleObject(ready_, 5000);
-    }
-    ~ClipboardHolder() {
-        thread_.join();
-        CloseHandle(ready_);
-    }
-    bool opened() const { return opened_; }
-
-private:
-    HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    bool opened_ = false;
-    std::thread thread_;
-};
 
 std::optional<std::wstring> run_value() {
     wchar_t data[4096];
@@ -75,42 +27,6 @@ std::optional<std::wstring> run_value() {
 }
 
 }  // namespace
-
-TEST_CASE("text goes to the clipboard as UTF-16 with one NUL unit") {
-    const std::string text = "\xE8\x89\xB2 #FF6B35 \xF0\x9F\x8E\xA8";  // CJK, ASCII, a non-BMP character
-    REQUIRE(set_clipboard_text(nullptr, text));
-    CHECK(clipboard_text() == text);
-    const auto units = clipboard_units();
-    REQUIRE(units);
-    CHECK(units->size() == 13);  // 1 + 9 + a surrogate pair + NUL
-
-    REQUIRE(set_clipboard_text(nullptr, ""));
-    const auto empty = clipboard_units();
-    REQUIRE(empty);
-    CHECK(*empty == std::wstring(1, L'\0'));
-}
-
-TEST_CASE("a clipboard held by another program") {
-    REQUIRE(set_clipboard_text(nullptr, "before"));
-
-    SUBCASE("past the retries: the copy fails within a second and the content stays") {
-        ClipboardHolder holder(1500);
-        REQUIRE(holder.opened());
-        const auto start = std::chrono::steady_clock::now();
-        CHECK_FALSE(set_clipboard_text(nullptr, "after"));
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
-    }
-    SUBCASE("briefly: a retry succeeds") {
-        {
-            ClipboardHolder holder(40);
-            REQUIRE(holder.opened());
-            CHECK(set_clipboard_text(nullptr, "after"));
-        }
-        CHECK(clipboard_text() == "after");
-        return;
-    }
-    CHECK(clipboard_text() == "before");
-}
 
 TEST_CASE("the Run value follows set_autostart") {
     set_autostart(false, false);
@@ -173,7 +89,7 @@ TEST_CASE("shell_open hands a path with spaces and non-ASCII characters to its h
     CloseHandle(CreateFileW(target.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
     SetEnvironmentVariableW(L"SHADELOOM_PROBE_OUT", out.c_str());
 
-    shell_open(from_wide(target));
+    shell_open(to_utf8(target));
 
     std::wstring seen;
     for (int i = 0; i < 200 && seen.empty(); ++i) {
@@ -187,10 +103,10 @@ TEST_CASE("shell_open hands a path with spaces and non-ASCII characters to its h
             seen.assign(buffer, read / sizeof(wchar_t));
         }
     }
-    CHECK(from_wide(seen) == from_wide(target));
+    CHECK(to_utf8(seen) == to_utf8(target));
 
     // A missing file finds no handler and simply returns.
-    shell_open(from_wide(folder + L"\\missing.slmprobe"));
+    shell_open(to_utf8(folder + L"\\missing.slmprobe"));
     shell_open(std::filesystem::path(folder + L"\\missing folder"));
 
     DeleteFileW(out.c_str());
@@ -203,7 +119,7 @@ TEST_CASE("shell_open hands a path with spaces and non-ASCII characters to its h
 TEST_CASE("shell_open on a thread in an apartment leaves its uninitialisation to the owner") {
     // As the UI thread: OLE joins it to an apartment, and OleUninitialize must end it again.
     const std::wstring exe = executable_path();
-    const std::string missing = from_wide(exe.substr(0, exe.find_last_of(L'\\') + 1) + L"missing.slmprobe");
+    const std::string missing = to_utf8(exe.substr(0, exe.find_last_of(L'\\') + 1) + L"missing.slmprobe");
     HRESULT joined = E_FAIL, after = E_FAIL;
     std::thread([&] {
         joined = OleInitialize(nullptr);
@@ -216,12 +132,4 @@ TEST_CASE("shell_open on a thread in an apartment leaves its uninitialisation to
     }).join();
     REQUIRE(joined == S_OK);
     CHECK(after == S_OK);
-}
-
-TEST_CASE("wide strings wrap the portable conversions") {
-    CHECK(to_wide("a\xF0\x9F\x8E\xA8") == L"a\U0001F3A8");
-    CHECK(to_wide("\xFF") == L"\uFFFD");
-    const wchar_t lone[] = {L'x', 0xDC00, 0};
-    CHECK(from_wide(lone) == "x\xEF\xBF\xBD");
-    CHECK(to_wide("").c_str()[0] == L'\0');
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "toolkit/backends/win32/handles.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 
 namespace toolkit::win32 {
@@ -23,24 +24,19 @@ bool open_clipboard(HWND owner) {
 bool set_clipboard_text(void* owner, std::string_view utf8) {
     const std::wstring text = to_utf16(utf8);
     const std::size_t bytes = (text.size() + 1) * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
+    // Filled before the clipboard is emptied, so that a failed allocation leaves the user's
+    // clipboard as it was.
+    GlobalOwner memory(GlobalAlloc(GMEM_MOVEABLE, bytes));
     if (!memory) return false;
-    void* locked = GlobalLock(memory);
-    if (!locked) {
-        GlobalFree(memory);
-        return false;
-    }
+    void* locked = GlobalLock(memory.get());
+    if (!locked) return false;
     std::memcpy(locked, text.c_str(), bytes);
-    GlobalUnlock(memory);
+    GlobalUnlock(memory.get());
 
-    if (!open_clipboard(static_cast<HWND>(owner))) {
-        GlobalFree(memory);
-        return false;
-    }
+    if (!open_clipboard(static_cast<HWND>(owner))) return false;
     EmptyClipboard();
-    const bool ok = SetClipboardData(CF_UNICODETEXT, memory) != nullptr;
-    // On success the system owns the memory.
-    if (!ok) GlobalFree(memory);
+    const bool ok = SetClipboardData(CF_UNICODETEXT, memory.get()) != nullptr;
+    if (ok) memory.release();  // the system owns it now
     CloseClipboard();
     return ok;
 }

@@ -1,23 +1,24 @@
 #include "toolkit/backends/win32/utf16.hpp"
 
-#include <windows.h>
+#include "toolkit/text/utf8.hpp"
 
 namespace toolkit::win32 {
 
+// Windows' wchar_t is a UTF-16 unit.
+static_assert(sizeof(wchar_t) == sizeof(char16_t));
+
 std::wstring to_utf16(std::string_view utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring out(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
+    std::wstring out(utf8.size(), L'\0');
+    out.resize(to_utf16(utf8, out.data()));
     return out;
 }
 
+std::size_t to_utf16(std::string_view utf8, wchar_t* out) {
+    return utf8_to_utf16(utf8, reinterpret_cast<char16_t*>(out));
+}
+
 std::string to_utf8(std::wstring_view utf16) {
-    if (utf16.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), nullptr, 0, nullptr, nullptr);
-    std::string out(std::size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, utf16.data(), int(utf16.size()), out.data(), n, nullptr, nullptr);
-    return out;
+    return utf16_to_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(utf16.data()), utf16.size()));
 }
 
 }  // namespace toolkit::win32

@@ -10,6 +10,7 @@
 
 #include "toolkit/backends/win32/clipboard.hpp"
 #include "toolkit/backends/win32/detail/gdi.hpp"
+#include "toolkit/backends/win32/dib_section.hpp"
 #include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
@@ -114,11 +115,7 @@ struct Win32Window::Impl {
     bool shown_once = false;
 
     PixelBuffer buffer;
-    HDC memory_dc = nullptr;
-    HBITMAP dib = nullptr;
-    HGDIOBJ old_bitmap = nullptr;
-    std::uint32_t* dib_bits = nullptr;
-    int dib_width = 0, dib_height = 0;
+    std::optional<win32::DibSection> dib;
     bool dib_fresh = false;  // created since the last paint
 
     TimerId frame_timer = 0;
@@ -187,34 +184,11 @@ struct Win32Window::Impl {
         InvalidateRect(hwnd, &one, FALSE);
     }
 
-    void release_dib() {
-        if (memory_dc) {
-            SelectObject(memory_dc, old_bitmap);
-            DeleteDC(memory_dc);
-            memory_dc = nullptr;
-        }
-        if (dib) DeleteObject(dib);
-        dib = nullptr;
-        dib_bits = nullptr;
-        dib_width = dib_height = 0;
-    }
-
     bool ensure_dib(HDC dc, int width, int height) {
-        if (dib && dib_width == width && dib_height == height) return true;
-        release_dib();
-        const BITMAPINFO info = frame_info(width, height);
-        void* bits = nullptr;
-        dib = detail::gdi_api().create_dib_section(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        if (dib && dib->width() == width && dib->height() == height) return true;
+        dib.reset();
+        dib = win32::DibSection::create(dc, width, height, detail::gdi_api().create_dib_section);
         if (!dib) return false;
-        memory_dc = CreateCompatibleDC(dc);
-        if (!memory_dc) {
-            release_dib();
-            return false;
-        }
-        old_bitmap = SelectObject(memory_dc, dib);
-        dib_bits = static_cast<std::uint32_t*>(bits);
-        dib_width = width;
-        dib_height = height;
         dib_fresh = true;
         return true;
     }
@@ -225,7 +199,7 @@ struct Win32Window::Impl {
         const bool have_dib = ensure_dib(screen, width, height);
         ReleaseDC(hwnd, screen);
         if (!have_dib) return {};
-        return {dib_bits, std::size_t(width) * std::size_t(height)};
+        return {dib->pixels(), std::size_t(width) * std::size_t(height)};
     }
 
     void paint() {
@@ -243,7 +217,7 @@ struct Win32Window::Impl {
             }
             // The host may size the buffer to its own rounding of the logical size.
             const IntRect damage = host.render(buffer);
-            const bool in_dib = dib && buffer.width() > 0 && buffer.pixels().data() == dib_bits;
+            const bool in_dib = dib && buffer.width() > 0 && buffer.pixels().data() == dib->pixels();
             // A new DIB holds nothing shown yet, and a frame outside any DIB is shown whole: both are
             // presented entirely.
             copy = in_dib && !dib_fresh ? intersect(damage, buffer.bounds()) : buffer.bounds();
@@ -260,8 +234,8 @@ struct Win32Window::Impl {
         if (dib) {
             const IntRect exposed{int(ps.rcPaint.left), int(ps.rcPaint.top), int(ps.rcPaint.right - ps.rcPaint.left),
                                   int(ps.rcPaint.bottom - ps.rcPaint.top)};
-            const IntRect blit = intersect(unite(copy, exposed), {0, 0, dib_width, dib_height});
-            if (!blit.empty()) BitBlt(dc, blit.x, blit.y, blit.width, blit.height, memory_dc, blit.x, blit.y, SRCCOPY);
+            const IntRect blit = intersect(unite(copy, exposed), {0, 0, dib->width(), dib->height()});
+            if (!blit.empty()) BitBlt(dc, blit.x, blit.y, blit.width, blit.height, dib->dc(), blit.x, blit.y, SRCCOPY);
         } else if (!copy.empty()) {
             // Without a DIB the frame goes straight from the buffer's memory, which needs no GDI object.
             const BITMAPINFO info = frame_info(buffer.width(), buffer.height());
@@ -623,7 +597,7 @@ Win32Window::~Win32Window() {
         SetWindowLongPtrW(d.hwnd, GWLP_USERDATA, 0);
         DestroyWindow(d.hwnd);
     }
-    d.release_dib();
+    d.dib.reset();
 }
 
 void Win32Window::set_visible(bool visible) {

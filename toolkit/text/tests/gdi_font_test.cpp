@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/render/canvas.hpp"
 #include "toolkit/text/gdi_font_source.hpp"
 #include "toolkit/text/text_engine.hpp"
@@ -22,13 +23,6 @@ std::size_t private_bytes() {
     GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&pmc), sizeof pmc);
     // Wine leaves PrivateUsage at zero; its PagefileUsage is the same commit charge.
     return std::max<std::size_t>(pmc.PrivateUsage, pmc.PagefileUsage);
-}
-
-std::wstring widen(const std::string& s) {
-    int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring out(std::size_t(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), out.data(), n);
-    return out;
 }
 
 const std::string ENGLISH = "Pick a colour  #FF6B35  rgb(255, 107, 53)";
@@ -55,7 +49,7 @@ PixelBuffer gdi_line(const std::string& text, const wchar_t* family, int px, int
     HGDIOBJ old_font = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0x11, 0x12, 0x14));
-    std::wstring w = widen(text);
+    std::wstring w = toolkit::win32::to_utf16(text);
     TextOutW(dc, 4, 2, w.c_str(), int(w.size()));
     GdiFlush();
     auto* p = static_cast<const std::uint32_t*>(bits);
@@ -196,7 +190,7 @@ LRESULT CALLBACK sheet_proc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) noexcept 
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, RGB(0x11, 0x12, 0x14));
     for (int i = 0; i < sheet->count; ++i) {
-        std::wstring w = widen(sheet->lines[i]);
+        std::wstring w = toolkit::win32::to_utf16(sheet->lines[i]);
         TextOutW(dc, 4, i * sheet->height + 2, w.c_str(), int(w.size()));
     }
     SelectObject(dc, old);
