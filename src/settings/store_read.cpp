@@ -1,0 +1,246 @@
+// Reading settings.toml and library.toml: strict UTF-8, exact TOML types, ranges checked.
+#include "settings/store.hpp"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <tuple>
+#include <utility>
+
+#include <toml++/toml.h>
+
+#include "toolkit/text/utf8.hpp"
+
+namespace shadeloom {
+
+namespace {
+
+// Reading values: exact TOML types only, never toml++'s converting accessors.
+
+// Nearest single-precision value; past the float range this is an infinity
+// (spelled out: the plain cast is undefined there).
+float to_float(double value) {
+    constexpr double float_max = std::numeric_limits<float>::max();
+    // Halfway between the largest float and 2^128; ties go to the even side, infinity.
+    constexpr double overflow = 340282356779733661637539395458142568448.0;
+    if (std::isfinite(value) && std::fabs(value) > float_max) {
+        const float sign = std::signbit(value) ? -1.0f : 1.0f;
+        return sign * (std::fabs(value) < overflow ? std::numeric_limits<float>::max()
+                                                   : std::numeric_limits<float>::infinity());
+    }
+    return static_cast<float>(value);
+}
+
+bool read_value(const toml::node& node, std::string& out);
+bool read_value(const toml::node& node, bool& out);
+bool read_value(const toml::node& node, std::uint32_t& out);
+bool read_value(const toml::node& node, std::uint64_t& out);
+bool read_value(const toml::node& node, std::int32_t& out);
+bool read_value(const toml::node& node, float& out);
+bool read_value(const toml::node& node, std::vector<std::string>& out);
+bool read_value(const toml::node& node, PickerSettings& out);
+bool read_value(const toml::node& node, FormatSettings& out);
+bool read_value(const toml::node& node, WindowState& out);
+
+template <class T>
+bool read_value(const toml::node& node, std::optional<T>& out) {
+    T value{};
+    if (!read_value(node, value)) return false;
+    out = value;
+    return true;
+}
+
+bool read_value(const toml::node& node, std::string& out) {
+    const auto* value = node.as_string();
+    if (value == nullptr) return false;
+    out = value->get();
+    return true;
+}
+
+bool read_value(const toml::node& node, bool& out) {
+    const auto* value = node.as_boolean();
+    if (value == nullptr) return false;
+    out = value->get();
+    return true;
+}
+
+template <class Int>
+bool read_integer(const toml::node& node, Int& out) {
+    const auto* value = node.as_integer();
+    if (value == nullptr || !std::in_range<Int>(value->get())) return false;
+    out = static_cast<Int>(value->get());
+    return true;
+}
+
+bool read_value(const toml::node& node, std::uint32_t& out) { return read_integer(node, out); }
+bool read_value(const toml::node& node, std::uint64_t& out) { return read_integer(node, out); }
+bool read_value(const toml::node& node, std::int32_t& out) { return read_integer(node, out); }
+
+bool read_value(const toml::node& node, float& out) {
+    if (const auto* value = node.as_floating_point()) {
+        out = to_float(value->get());
+        return true;
+    }
+    if (const auto* value = node.as_integer()) {
+        // Straight from the 64-bit integer: going through double would round twice.
+        out = static_cast<float>(value->get());
+        return true;
+    }
+    return false;
+}
+
+bool read_value(const toml::node& node, std::vector<std::string>& out) {
+    const auto* array = node.as_array();
+    if (array == nullptr) return false;
+    std::vector<std::string> items;
+    items.reserve(array->size());
+    for (const toml::node& element : *array) {
+        const auto* text = element.as_string();
+        if (text == nullptr) return false;
+        items.push_back(text->get());
+    }
+    out = std::move(items);
+    return true;
+}
+
+// Reading records: fields by name from a table, by position from an array.
+
+template <class Record, class T>
+struct Field {
+    std::string_view name;
+    T Record::*member;
+};
+// Spelled out for compilers without deduction for aggregates (clang before 17).
+template <class Record, class T>
+Field(std::string_view, T Record::*) -> Field<Record, T>;
+
+template <class Record>
+struct Fields;
+
+template <>
+struct Fields<Settings> {
+    static constexpr std::tuple list = {
+        Field{"language", &Settings::language},
+        Field{"theme", &Settings::theme},
+        Field{"always_on_top", &Settings::always_on_top},
+        Field{"close_to_tray", &Settings::close_to_tray},
+        Field{"start_with_windows", &Settings::start_with_windows},
+        Field{"picker", &Settings::picker},
+        Field{"format", &Settings::format},
+        Field{"history_max", &Settings::history_max},
+        Field{"window", &Settings::window},
+    };
+};
+
+template <>
+struct Fields<PickerSettings> {
+    static constexpr std::tuple list = {
+        Field{"hotkey_mods", &PickerSettings::hotkey_mods},
+        Field{"hotkey_key", &PickerSettings::hotkey_key},
+        Field{"spot_size", &PickerSettings::spot_size},
+        Field{"zoom", &PickerSettings::zoom},
+        Field{"hide_window", &PickerSettings::hide_window},
+        Field{"auto_copy", &PickerSettings::auto_copy},
+        Field{"copy_format", &PickerSettings::copy_format},
+    };
+};
+
+template <>
+struct Fields<FormatSettings> {
+    static constexpr std::tuple list = {
+        Field{"hex_upper", &FormatSettings::hex_upper},
+        Field{"hex_hash", &FormatSettings::hex_hash},
+        Field{"visible", &FormatSettings::visible},
+        Field{"custom", &FormatSettings::custom},
+    };
+};
+
+template <>
+struct Fields<WindowState> {
+    static constexpr std::tuple list = {
+        Field{"x", &WindowState::x},
+        Field{"y", &WindowState::y},
+        Field{"w", &WindowState::w},
+        Field{"h", &WindowState::h},
+        Field{"color", &WindowState::color},
+        Field{"tab", &WindowState::tab},
+    };
+};
+
+template <>
+struct Fields<Library> {
+    static constexpr std::tuple list = {
+        Field{"history", &Library::history},
+        Field{"favorites", &Library::favorites},
+    };
+};
+
+// Reads into `out`, which holds the defaults for every field the node leaves out.
+template <class Record>
+bool read_record(const toml::node& node, Record& out) {
+    if (const auto* table = node.as_table()) {
+        for (const auto& entry : *table) {
+            // Plain references: clang before 16 cannot capture structured bindings.
+            const toml::key& key = entry.first;
+            const toml::node& value = entry.second;
+            // The field of that name reads the value; keys the record does not
+            // know are skipped, whatever they hold.
+            const bool ok = std::apply(
+                [&](const auto&... field) {
+                    bool result = true;
+                    (void)((key.str() == field.name && (result = read_value(value, out.*field.member), true)) || ...);
+                    return result;
+                },
+                Fields<Record>::list);
+            if (!ok) return false;
+        }
+        return true;
+    }
+    if (const auto* array = node.as_array()) {
+        // Element i is field i; a short array leaves defaults, extra elements are ignored.
+        return std::apply(
+            [&](const auto&... field) {
+                std::size_t i = 0;
+                return ((i >= array->size() || read_value(*array->get(i++), out.*field.member)) && ...);
+            },
+            Fields<Record>::list);
+    }
+    // A date-time reads as a table without any of the record's keys.
+    return node.is_date() || node.is_time() || node.is_date_time();
+}
+
+bool read_value(const toml::node& node, PickerSettings& out) {
+    out = default_picker_settings();
+    return read_record(node, out);
+}
+
+bool read_value(const toml::node& node, FormatSettings& out) {
+    out = default_format_settings();
+    return read_record(node, out);
+}
+
+bool read_value(const toml::node& node, WindowState& out) {
+    out = WindowState{};
+    return read_record(node, out);
+}
+
+template <class Record>
+std::optional<Record> parse_document(std::string_view bytes, Record defaults) {
+    if (!toolkit::is_valid_utf8(bytes)) return std::nullopt;
+    const toml::parse_result document = toml::parse(bytes);
+    if (!document) return std::nullopt;
+    if (!read_record(document.table(), defaults)) return std::nullopt;
+    return defaults;
+}
+
+}  // namespace
+
+std::optional<Settings> parse_settings(std::string_view bytes) {
+    return parse_document(bytes, default_settings());
+}
+
+std::optional<Library> parse_library(std::string_view bytes) {
+    return parse_document(bytes, Library{});
+}
+
+}  // namespace shadeloom
