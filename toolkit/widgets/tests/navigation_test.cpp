@@ -28,7 +28,7 @@ ModelPtr<std::string> hotkey_keys() {
     std::vector<std::string> rows{"None"};
     for (char c = 'A'; c <= 'Z'; ++c) rows.emplace_back(1, c);
     for (char c = '0'; c <= '9'; ++c) rows.emplace_back(1, c);
-    for (int i = 1; i <= 12; ++i) rows.push_back("F" + std::to_string(i));
+    for (const char* f : {"F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12"}) rows.emplace_back(f);
     return make_model(rows);
 }
 
