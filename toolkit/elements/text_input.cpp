@@ -94,9 +94,9 @@ void TextInput::paste() {
     TreeHost* w = host();
     if (!w) return;
     if (auto clip = w->clipboard_text()) {
-        // Pasted line breaks become spaces in a single-line field.
+        // Pasted line breaks and tabs become spaces in a single-line field.
         std::string s = *clip;
-        std::replace(s.begin(), s.end(), '\n', ' ');
+        std::replace_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
         std::erase(s, '\r');
         insert_text(s);
     }

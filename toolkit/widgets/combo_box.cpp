@@ -1,11 +1,15 @@
 #include "toolkit/widgets/combo_box.hpp"
 
 #include <algorithm>
+#include <cmath>
+
+#include "toolkit/core/animation.hpp"
 
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
+#include "toolkit/elements/text_service.hpp"
 #include "toolkit/layout/box_layout.hpp"
 #include "toolkit/widgets/inner_text.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
@@ -20,6 +24,18 @@ constexpr float CHEVRON_INSET = 12;
 constexpr float LIST_PADDING = 4;
 constexpr char CHEVRON[] = "M3 4.5l3 3 3-3";
 constexpr Key F4 = Key(std::uint16_t(Key::f1) + 3);
+// Characters typed closer together than this extend the prefix.
+constexpr Duration TYPE_AHEAD_PAUSE = 1s;
+
+// ASCII letters fold to lower case; other bytes compare as they are.
+char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+bool starts_with_folded(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i)
+        if (fold(text[i]) != fold(prefix[i])) return false;
+    return true;
+}
 }  // namespace
 
 ComboBox::ComboBox() {
@@ -107,25 +123,23 @@ void ComboBox::open_popup() {
     ComboPopup& list = popup_.get(*this, *this);
     const int n = entry_count();
     const int shown = std::clamp(n, 1, ComboPopup::VISIBLE_ENTRIES);
-    float h = float(shown) * ComboPopup::ITEM_HEIGHT + 2 * LIST_PADDING;
+    const float h = float(shown) * ComboPopup::ITEM_HEIGHT + 2 * LIST_PADDING;
     const Point at = window_position();
-    Element* layer = list.parent();
-    const float window_h = layer ? layer->height() : at.y + height() + h;
-    const float window_w = layer ? layer->width() : at.x + width();
-    const float below = window_h - (at.y + height() + 2) - 4;
-    const float above = at.y - 2 - 4;
-    float top;
-    if (h <= below || below >= above) {
-        h = std::min(h, std::max(below, ComboPopup::ITEM_HEIGHT + 2 * LIST_PADDING));
-        top = at.y + height() + 2;
-    } else {
-        h = std::min(h, above);
-        top = at.y - 2 - h;
+    auto* layer = dynamic_cast<PopupLayer*>(list.parent());
+    const Rect room = layer ? layer->room() : Rect{at.x, at.y + height(), width(), h};
+    // Wide enough for the widest entry, so that only what the screen cannot hold is cut.
+    float w = std::max(width(), 80.0f);
+    if (const auto& m = model()) {
+        TextService& ts = TextService::current();
+        const FontSpec font = host() ? host()->default_font() : FontSpec{};
+        for (std::size_t i = 0; i < m->row_count(); ++i)
+            w = std::max(w, std::ceil(ts.natural_size(m->row_data(i).value_or(std::string()), font).width) +
+                                2 * ComboPopup::LABEL_INSET + 2 * LIST_PADDING);
     }
-    const float w = std::max(width(), 80.0f);
-    const float left = std::max(0.0f, std::min(at.x, window_w - w));
+    constexpr float margin = 4;  // between the list and the screen's top or bottom edge
+    const Rect inside{room.x, room.y + margin, room.width, room.height - 2 * margin};
     list.highlighted = std::clamp(current_index(), -1, n - 1);
-    list.open({left, top, w, h});
+    list.open(place_popup({at.x, at.y, width(), height()}, {w, h}, inside, 2, ComboPopup::ITEM_HEIGHT + 2 * LIST_PADDING));
     is_open = true;
     list.scroll_to(list.highlighted());
 }
@@ -148,8 +162,48 @@ EventResult ComboBox::handle_pointer(const PointerEvent& local) {
     return EventResult::accept;
 }
 
+void ComboBox::type_ahead(std::string_view typed) {
+    const TimePoint now = Animations::instance().now();
+    if (now - typed_at_ > TYPE_AHEAD_PAUSE) typed_.clear();
+    typed_at_ = now;
+    // The Space that opened the list starts no prefix.
+    if (typed_.empty() && typed == " ") return;
+    typed_ += typed;
+    const int n = entry_count();
+    if (n == 0) return;
+    ComboPopup* list = is_open() ? popup_.existing() : nullptr;
+    const int from = list ? list->highlighted() : current_index();
+    // One character, or the same one again and again, steps through the entries starting
+    // with it; a longer prefix stays on the current entry while it still matches.
+    const bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char c) { return fold(c) == fold(typed_[0]); });
+    const std::string_view prefix = repeated ? std::string_view(typed_).substr(0, typed.size()) : std::string_view(typed_);
+    const int start = repeated ? from + 1 : std::max(from, 0);
+    const auto& m = *model();
+    for (int k = 0; k < n; ++k) {
+        const int i = (start + k) % n;
+        if (!starts_with_folded(m.row_data(std::size_t(i)).value_or(std::string()), prefix)) continue;
+        if (i == from) return;
+        if (list) {
+            list->highlighted = i;
+            list->scroll_to(i);
+        } else {
+            choose(i);
+        }
+        return;
+    }
+}
+
 EventResult ComboBox::handle_key(const KeyEvent& e) {
     if (!enabled()) return EventResult::reject;
+    if (e.kind == KeyEvent::Kind::text) {
+        // Control characters (Tab, Return, Ctrl+letter) are keys, not text.
+        const bool printable = !e.text.empty() && std::none_of(e.text.begin(), e.text.end(), [](char c) {
+            return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+        });
+        if (!printable) return EventResult::reject;
+        type_ahead(e.text);
+        return EventResult::accept;
+    }
     if (e.kind != KeyEvent::Kind::press) return EventResult::reject;
     const int n = entry_count();
     if (e.key == F4) {
@@ -248,9 +302,9 @@ ComboPopup::ComboPopup(ComboBox& owner) : owner_(owner) {
             pill.background = [] { return palette().accent; };
             auto& label = row.add<Text>();
             label.text = [&item] { return item.data(); };
-            label.x = 12;
+            label.x = LABEL_INSET;
             label.y = 0;
-            label.width = [&row] { return std::max(0.0f, row.width() - 24); };
+            label.width = [&row] { return std::max(0.0f, row.width() - 2 * LABEL_INSET); };
             label.height = ITEM_HEIGHT;
             label.vertical_alignment = VAlign::center;
             label.elide = true;

@@ -4,10 +4,14 @@
 // then invokes `selected`; writes from the program notify nobody. Keys: Up,
 // Down, Home, End choose while closed; Return, Space, F4 or Alt+Down open;
 // while open they move through the list, Return picks and Escape closes.
+// Typed characters go to the next entry starting with them (highlighted while
+// open, chosen while closed); characters within a second of each other add up
+// to a prefix.
 
 #include <string>
 
 #include "toolkit/core/callback.hpp"
+#include "toolkit/core/clock.hpp"
 #include "toolkit/core/list_model.hpp"
 #include "toolkit/core/watch.hpp"
 #include "toolkit/elements/element.hpp"
@@ -57,7 +61,11 @@ protected:
     void init_accessibility(Accessibility& a) override;
 
 private:
+    void type_ahead(std::string_view typed);
+
     Watch disabled_watch_;
+    std::string typed_;  // the prefix typed so far
+    TimePoint typed_at_{};
     PopupSlot<ComboPopup> popup_;
 };
 
@@ -71,6 +79,8 @@ public:
     // Entries shown without scrolling.
     static constexpr int VISIBLE_ENTRIES = 12;
     static constexpr float ITEM_HEIGHT = 32;
+    // Space left and right of an entry's text.
+    static constexpr float LABEL_INSET = 12;
 
     void move_highlight(int delta);
     void scroll_to(int index);

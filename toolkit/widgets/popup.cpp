@@ -1,5 +1,7 @@
 #include "toolkit/widgets/popup.hpp"
 
+#include <algorithm>
+
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/window/window.hpp"
 #include "toolkit/widgets/style.hpp"
@@ -32,6 +34,31 @@ bool PopupLayer::any_open() const {
     for (const auto& c : children())
         if (auto* p = dynamic_cast<Popup*>(c.get()); p && p->is_open()) return true;
     return false;
+}
+
+Rect PopupLayer::room() const {
+    const Rect layer{0, 0, width(), height()};
+    auto* window = dynamic_cast<Window*>(host());
+    const std::optional<Rect> work = window ? window->work_area() : std::nullopt;
+    if (!work) return layer;
+    const float x0 = std::max(layer.x, work->x), y0 = std::max(layer.y, work->y);
+    const float x1 = std::min(layer.right(), work->right()), y1 = std::min(layer.bottom(), work->bottom());
+    // A window wholly off its monitor's work area keeps its popups inside itself.
+    if (x1 <= x0 || y1 <= y0) return layer;
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect place_popup(Rect anchor, Size size, Rect room, float gap, float min_height) {
+    const float below = room.bottom() - (anchor.bottom() + gap);
+    const float above = anchor.y - gap - room.y;
+    const bool down = size.height <= below || (size.height > above && below >= above);
+    const float space = down ? below : above;
+    const float h = std::min({size.height, room.height, std::max(space, min_height)});
+    float top = down ? anchor.bottom() + gap : anchor.y - gap - h;
+    top = std::clamp(top, room.y, std::max(room.y, room.bottom() - h));
+    const float w = std::min(size.width, room.width);
+    const float left = std::clamp(anchor.x, room.x, std::max(room.x, room.right() - w));
+    return {left, top, w, h};
 }
 
 void PopupLayer::dismiss_all() {

@@ -28,6 +28,9 @@ public:
     // Closes every open popup, as an outside click does.
     void dismiss_all();
     bool any_open() const;
+    // Where popups may go (layer coordinates): the window, within the work area of the
+    // monitor it is on, so that no popup runs off the screen.
+    Rect room() const;
 
     bool accepts_pointer() const override { return any_open(); }
     EventResult handle_pointer(const PointerEvent& local) override;
@@ -64,6 +67,12 @@ private:
     Element* focus_before_ = nullptr;
     Popup** owner_slot_ = nullptr;
 };
+
+// Where a popup of `size` goes beside `anchor` (both in layer coordinates) within
+// `room`: below it when it fits there, else above, else on the side with more
+// space, shortened to that space but not below `min_height`; then moved and
+// narrowed to stay inside.
+Rect place_popup(Rect anchor, Size size, Rect room, float gap, float min_height);
 
 class PopupSlotBase {
 protected:

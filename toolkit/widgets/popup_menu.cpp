@@ -85,16 +85,12 @@ Size PopupMenu::menu_size() const {
 
 void PopupMenu::popup(Point at) {
     const Size s = menu_size();
-    Element* layer = parent();
-    const float right = layer ? layer->width() : at.x + s.width;
-    const float bottom = layer ? layer->height() : at.y + s.height;
-    // Flip left or up rather than run off the window, as native menus do.
-    float left = at.x + s.width > right ? at.x - s.width : at.x;
-    float top = at.y + s.height > bottom ? at.y - s.height : at.y;
-    left = std::max(0.0f, std::min(left, right - s.width));
-    top = std::max(0.0f, std::min(top, bottom - s.height));
+    auto* layer = dynamic_cast<PopupLayer*>(parent());
+    const Rect room = layer ? layer->room() : Rect{at.x, at.y, s.width, s.height};
+    // Flip left or up rather than run off the screen, as native menus do.
+    const float left = at.x + s.width > room.right() ? at.x - s.width : at.x;
     highlighted = -1;
-    open({left, top, s.width, s.height}, this);
+    open(place_popup({left, at.y, 0, 0}, s, room, 0, s.height), this);
 }
 
 void PopupMenu::step(int direction) {
@@ -133,8 +129,10 @@ EventResult PopupMenu::handle_key(const KeyEvent& e) {
             break;
         case Key::enter:
         case Key::space: pick(highlighted()); break;
-        case Key::escape:
-        case Key::tab: close(); break;
+        case Key::escape: close(); break;
+        case Key::tab:
+            close();
+            return EventResult::reject;  // on to the window, which moves the focus
         default: break;
     }
     return EventResult::accept;

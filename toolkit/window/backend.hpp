@@ -84,6 +84,9 @@ public:
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view utf8) = 0;
 
+    // The work area (the monitor without the taskbar) of the monitor the window is on, in
+    // logical px relative to the client area's top-left corner; none when unknown.
+    virtual std::optional<Rect> work_area() const { return std::nullopt; }
     virtual std::optional<PhysicalPoint> position() const = 0;
     virtual void set_position(PhysicalPoint physical) = 0;
     virtual void minimize() = 0;

@@ -518,6 +518,60 @@ void Window::handle_key(const KeyEvent& ev) {
     EventResult r = EventResult::reject;
     for (Element* e = focus_; e && r == EventResult::reject; e = e->parent())
         if (e->focusable()) r = e->handle_key(ev);
+    // As a dialog does: Tab the focused element left alone moves the focus on. Popups
+    // close on Tab themselves and give the focus back first.
+    const bool tab = ev.kind == KeyEvent::Kind::press && ev.key == Key::tab && !ev.modifiers.control && !ev.modifiers.alt;
+    if (r == EventResult::reject && tab) focus_next(ev.modifiers.shift ? Order::reverse : Order::forward);
+}
+
+namespace {
+// Focus scopes hold the keys of a region; they are not stops of their own.
+bool is_tab_stop(const Element& e) { return e.focusable() && !e.catches_lost_focus() && e.visible_in_window(); }
+
+// Scrolls every viewport around `e` so that it shows whole (its top-left first when it
+// is larger than the viewport).
+void bring_into_view(Element& e) {
+    for (Element* a = e.parent(); a; a = a->parent()) {
+        if (!a->scrollable() || !a->clips_children()) continue;
+        const Point at = e.window_position(), view = a->window_position();
+        const float top = at.y - view.y, left = at.x - view.x;
+        auto delta = [](float start, float length, float room) {
+            if (start < 0 || length > room) return start;
+            return start + length > room ? start + length - room : 0.0f;
+        };
+        a->scroll_by({delta(left, e.width(), a->width()), delta(top, e.height(), a->height())});
+    }
+}
+}  // namespace
+
+void Window::focus_next(Order order) {
+    update_dynamic_places();
+    std::vector<Element*> stops;
+    std::size_t before = 0;  // stops ahead of the focused element in tree order
+    bool seen = false, on_stop = false;
+    auto visit = [&](Element& e) {
+        if (&e == focus_) {
+            seen = true;
+            before = stops.size();
+            on_stop = is_tab_stop(e);
+        }
+        if (is_tab_stop(e)) stops.push_back(&e);
+        return true;
+    };
+    walk_from(*content_, visit, Order::forward);
+    if (stops.empty()) return;
+    const std::size_t n = stops.size();
+    // From nothing (or a popup) Tab starts at the first stop, Shift+Tab at the last; from a
+    // focus scope, at the stops after or before it.
+    std::size_t next;
+    if (order == Order::forward)
+        next = !seen ? 0 : on_stop ? before + 1 : before;
+    else
+        next = !seen ? n - 1 : before + n - 1;
+    Element* target = stops[next % n];
+    set_focus(target);
+    update_dynamic_places();
+    bring_into_view(*target);
 }
 
 void Window::set_focus(Element* e) {

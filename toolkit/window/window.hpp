@@ -69,11 +69,16 @@ public:
     // A layer over the content for popups (combo lists, menus), also filling the window.
     Element& popup_layer() { return *popups_; }
 
+    enum class Order : std::uint8_t { forward, reverse };
+
     // Keyboard focus.
     Element* focused() const override { return focus_; }
     void set_focus(Element* e) override;
     void clear_focus() { set_focus(nullptr); }
     Element* hovered() const { return hover_; }
+    // Moves the focus to the next (or previous) shown, enabled focusable element in tree
+    // order, wrapping, and scrolls it into view; what Tab and Shift+Tab do.
+    void focus_next(Order order);
 
     // Native side.
     // Set when the platform could not make the native window; the window then does nothing.
@@ -81,6 +86,8 @@ public:
     WindowBackend& backend() { return *backend_; }
     void* native_handle() const { return backend_->native_handle(); }
     std::optional<PhysicalPoint> position() const { return backend_->position(); }
+    // The monitor's work area in window coordinates (logical px), when the backend knows it.
+    std::optional<Rect> work_area() const { return backend_->work_area(); }
     void set_position(PhysicalPoint p) { backend_->set_position(p); }
     void minimize() {
         end_pointer();
@@ -113,7 +120,6 @@ public:
     void damage_all();
 
     // Element walk over the tree with the instances of dynamic places.
-    enum class Order : std::uint8_t { forward, reverse };
     // Visits every element below (and including) `from` in tree order; return false to stop.
     template <class F>
     void walk(F&& visit, Order order = Order::forward) {

@@ -41,6 +41,7 @@ public:
     void set_text_input_area(std::optional<Rect> caret) override { caret_ = caret; }
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(std::string_view s) override;
+    std::optional<Rect> work_area() const override { return work_area_; }
     std::optional<PhysicalPoint> position() const override { return position_; }
     void set_position(PhysicalPoint p) override { position_ = p; }
     void minimize() override { minimized_ = true; }
@@ -87,6 +88,8 @@ public:
     void capture_lost();
     void system_minimize();
     void activate(bool active);
+    // The monitor's work area as the window sees it (logical px from its client area's corner).
+    void set_work_area(std::optional<Rect> area) { work_area_ = area; }
 
 private:
     void dispatched();
@@ -104,6 +107,7 @@ private:
     CursorShape cursor_ = CursorShape::arrow;
     std::optional<Rect> caret_;
     std::optional<PhysicalPoint> position_;
+    std::optional<Rect> work_area_;
     TimerId frame_timer_ = 0;
     int frames_ = 0;
     friend class HeadlessPlatform;

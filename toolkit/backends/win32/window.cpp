@@ -655,6 +655,19 @@ std::optional<std::string> Win32Window::clipboard_text() { return win32::clipboa
 
 void Win32Window::set_clipboard_text(std::string_view utf8) { win32::set_clipboard_text(impl_->hwnd, utf8); }
 
+std::optional<Rect> Win32Window::work_area() const {
+    MONITORINFO mi{};
+    mi.cbSize = sizeof mi;
+    POINT origin{0, 0};
+    if (!GetMonitorInfoW(MonitorFromWindow(impl_->hwnd, MONITOR_DEFAULTTONEAREST), &mi) ||
+        !ClientToScreen(impl_->hwnd, &origin))
+        return std::nullopt;
+    const RECT& work = mi.rcWork;
+    const float s = impl_->scale();
+    return Rect{float(work.left - origin.x) / s, float(work.top - origin.y) / s, float(work.right - work.left) / s,
+                float(work.bottom - work.top) / s};
+}
+
 std::optional<PhysicalPoint> Win32Window::position() const {
     RECT r;
     if (!GetWindowRect(impl_->hwnd, &r)) return std::nullopt;

@@ -42,6 +42,7 @@ public:
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(std::string_view utf8) override;
 
+    std::optional<Rect> work_area() const override;
     std::optional<PhysicalPoint> position() const override;
     void set_position(PhysicalPoint physical) override;
     void minimize() override;
