@@ -39,6 +39,8 @@ PickButton::PickButton() {
     label.color = [&theme] { return theme.background(); };
     label.vertical_alignment = toolkit::VAlign::center;
     label.fixed_height(44);
+    // A label too long for the button ends in "…"; the icon and the hotkey text stay whole.
+    label.elide = true;
 
     auto& hotkey = row.add<toolkit::Conditional>([this, &theme](toolkit::Element& place) {
         auto& t = place.add<toolkit::Text>();
