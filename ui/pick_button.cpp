@@ -26,6 +26,9 @@ PickButton::PickButton() {
     auto& row = add<toolkit::Row>();
     row.alignment = toolkit::LayoutAlignment::center;
     row.spacing = 10;
+    // Room at the ends for a row that no longer fits (equal, so a row that fits stays centred).
+    row.padding_left = 14;
+    row.padding_right = 14;
     auto& icon = row.add<Icon>();
     icon.path = [&g] { return g.icons.icon_pipette(); };
     icon.size = 16;

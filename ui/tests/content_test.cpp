@@ -516,8 +516,8 @@ TEST_CASE("a pick text too long for the button is cut with an ellipsis; the colu
         const toolkit::Rect hotkey = box(*button.hotkey());
         CHECK(icon.width == 16);
         CHECK(hotkey.width == doctest::Approx(button.hotkey()->natural_size().width));
-        CHECK(icon.x >= b.x);
-        CHECK(hotkey.x + hotkey.width <= b.x + b.width + 0.01f);
+        CHECK(icon.x >= b.x + 14);
+        CHECK(hotkey.x + hotkey.width <= b.x + b.width - 14 + 0.01f);
         CHECK(label.x >= icon.x + icon.width);
         CHECK(label.x + label.width <= hotkey.x);
         const toolkit::TextLayout shown = drawn(h.headless(), button.label());
