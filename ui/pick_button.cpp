@@ -26,6 +26,9 @@ PickButton::PickButton() {
     auto& row = add<toolkit::Row>();
     row.alignment = toolkit::LayoutAlignment::center;
     row.spacing = 10;
+    // Room at the ends for a row that no longer fits (equal, so a row that fits stays centred).
+    row.padding_left = 14;
+    row.padding_right = 14;
     auto& icon = row.add<Icon>();
     icon.path = [&g] { return g.icons.icon_pipette(); };
     icon.size = 16;
@@ -39,6 +42,8 @@ PickButton::PickButton() {
     label.color = [&theme] { return theme.background(); };
     label.vertical_alignment = toolkit::VAlign::center;
     label.fixed_height(44);
+    // A label too long for the button ends in "…"; the icon and the hotkey text stay whole.
+    label.elide = true;
 
     auto& hotkey = row.add<toolkit::Conditional>([this, &theme](toolkit::Element& place) {
         auto& t = place.add<toolkit::Text>();

@@ -71,7 +71,11 @@ SegmentItem::SegmentItem(SegmentedControl& control) {
     text.font_size = [&control] { return control.font_size(); };
     text.font_weight = [current] { return current() ? 600 : 400; };
     text.color = [current, &touch, &theme] { return current() || touch.has_hover() ? theme.text() : theme.muted(); };
-    text.x = [this, &text] { return (width() - text.width()) / 2; };
+    // The segment's whole width, centred there: a label too long for it ends in "…"
+    // instead of running under its neighbours.
+    text.width = [this] { return width(); };
+    text.horizontal_alignment = toolkit::HAlign::center;
+    text.elide = true;
     text.y = [this, &text] { return (height() - text.height()) / 2; };
 
     touch.mouse_cursor = toolkit::CursorShape::pointing_hand;

@@ -10,6 +10,7 @@
 
 #include "harness/harness.hpp"
 #include "main/actions.hpp"
+#include "settings/tests/temp_dir.hpp"
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text.hpp"
@@ -17,6 +18,7 @@
 #include "toolkit/layout/box_layout.hpp"
 #include "toolkit/render/tests/golden.hpp"
 #include "toolkit/text/tests/test_fonts.hpp"
+#include "toolkit/text/text_engine.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
 #include "ui/header/card_button.hpp"
@@ -92,6 +94,14 @@ Color over(Color top, Color below) {
 }
 
 constexpr Color light_on = Color::from_rgb(0x121419);
+
+// What `t` draws in its box: the engine's layout of its text with its font and options.
+toolkit::TextLayout drawn(HeadlessPlatform& platform, const toolkit::Text& t) {
+    const toolkit::FontSpec font = t.font();
+    toolkit::TextBox box{t.width(), t.height(), t.wrap() ? toolkit::TextWrap::word : toolkit::TextWrap::none,
+                         t.elide() ? toolkit::TextElide::end : toolkit::TextElide::none};
+    return platform.text_engine()->layout(t.text(), {font.family, font.size, font.weight}, box);
+}
 
 }  // namespace
 
@@ -477,6 +487,46 @@ TEST_CASE("pick button: veil, click and hotkey text") {
     f.window().update();
     REQUIRE(pick.hotkey());
     CHECK(pick.hotkey()->text() == "F8");
+}
+
+TEST_CASE("a pick text too long for the button is cut with an ellipsis; the column keeps its width") {
+    shadeloom::test::TempDir dir;
+    std::filesystem::create_directories(dir / "Languages");
+    const std::string pick = "Prélever une couleur à l'écran et la copier dans le presse-papiers, puis la garder de côté";
+    shadeloom::test::write_bytes(dir / "Languages" / "fr.toml",
+                                 "[meta]\nname = \"Français\"\n[app]\npick = \"" + pick + "\"\n");
+    shadeloom::test::write_bytes(dir / "settings.toml", "language = \"fr\"\n");
+    for (float W : {380.0f, 400.0f}) {
+        CAPTURE(W);
+        harness::Harness h({.fonts = true, .size = {W, 720}, .data_dir = dir.path()});
+        h.advance(20ms);
+        auto& button = h.get<ui::PickButton>();
+        REQUIRE(button.label().text() == pick);
+        const auto box = [](toolkit::Element& e) {
+            const toolkit::Point p = e.window_position();
+            return toolkit::Rect{p.x, p.y, e.width(), e.height()};
+        };
+        for (toolkit::Element* e : std::initializer_list<toolkit::Element*>{
+                 &h.get<ui::ColourCard>(), &h.get<ui::ShadeStrip>(), &button, &h.get<ui::TabBar>()}) {
+            CHECK(box(*e).x == 16);
+            CHECK(box(*e).width == W - 32);
+        }
+        const toolkit::Rect b = box(button), label = box(button.label()), icon = box(button.icon());
+        REQUIRE(button.hotkey());
+        const toolkit::Rect hotkey = box(*button.hotkey());
+        CHECK(icon.width == 16);
+        CHECK(hotkey.width == doctest::Approx(button.hotkey()->natural_size().width));
+        CHECK(icon.x >= b.x + 14);
+        CHECK(hotkey.x + hotkey.width <= b.x + b.width - 14 + 0.01f);
+        CHECK(label.x >= icon.x + icon.width);
+        CHECK(label.x + label.width <= hotkey.x);
+        const toolkit::TextLayout shown = drawn(h.headless(), button.label());
+        CHECK(shown.elided());
+        CHECK(shown.width() <= label.width + 0.01f);
+        REQUIRE_FALSE(shown.glyphs().empty());
+        const auto& last = shown.glyphs().back();
+        CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+    }
 }
 
 TEST_CASE("tab bar: clicks notify with the snapshot, core writes only move the thumb, labels follow the language") {

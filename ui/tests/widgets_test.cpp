@@ -7,6 +7,8 @@
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/text/tests/test_fonts.hpp"
+#include "toolkit/text/text_engine.hpp"
 #include "toolkit/widgets/style.hpp"
 #include "ui/divider.hpp"
 #include "ui/globals.hpp"
@@ -197,6 +199,45 @@ TEST_CASE("the theme recolours track, thumb and labels and drops the shadow's bl
         CHECK(c.thumb_shadow().blur() == e.blur);
         CHECK(c.thumb_shadow().color() == Color::from_rgba(0x0000001A));
         CHECK(c.thumb_shadow().offset_y() == 1);
+    }
+}
+
+TEST_CASE("a label wider than its segment ends in an ellipsis inside it; labels that fit stay centred") {
+    Fixture f;
+    f.platform.use_fonts(test_fonts::source());
+    auto& c = three_segments(f);
+    c.model = make_model<std::string>({"Systemeinstellung", "Hell", "Dunkel"});
+    f.window.show();
+    f.window.update();
+    auto segs = segments_of(c);
+    REQUIRE(segs.size() == 3);
+    for (SegmentItem* s : segs) {
+        toolkit::Text& label = s->label_text();
+        CAPTURE(label.text());
+        const toolkit::FontSpec font = label.font();
+        const float natural = label.natural_size().width;
+        const toolkit::TextLayout shown = f.platform.text_engine()->layout(
+            label.text(), {font.family, font.size, font.weight},
+            {label.width(), label.height(), toolkit::TextWrap::none,
+             label.elide() ? toolkit::TextElide::end : toolkit::TextElide::none,
+             label.horizontal_alignment() == toolkit::HAlign::center ? toolkit::TextAlign::center
+                                                                      : toolkit::TextAlign::left});
+        REQUIRE(shown.lines().size() == 1);
+        CHECK(label.x() >= 0);
+        CHECK(label.x() + label.width() <= s->width() + 0.01f);
+        const float left = label.x() + shown.lines()[0].x;
+        CHECK(left >= 0);
+        CHECK(left + shown.width() <= s->width() + 0.01f);
+        CHECK(label.accessible_label() == s->label());
+        const bool too_wide = natural > c.item_width();
+        CHECK(too_wide == (s->index() == 0));
+        CHECK(shown.elided() == too_wide);
+        if (too_wide) {
+            const auto& last = shown.glyphs().back();
+            CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+        } else {
+            CHECK(left == doctest::Approx((c.item_width() - natural) / 2));
+        }
     }
 }
 

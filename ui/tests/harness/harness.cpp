@@ -104,7 +104,7 @@ std::string LayoutDump::text() const {
 
 Harness::Harness(Options options) : headless_(std::make_unique<toolkit::HeadlessPlatform>()) {
     headless_->initial_scale = options.scale;
-    if (options.fonts) headless_->use_fonts(fonts());
+    if (options.fonts) headless_->use_fonts(options.font_source ? options.font_source : fonts());
     start(*headless_, std::move(options));
 }
 

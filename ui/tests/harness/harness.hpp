@@ -95,6 +95,8 @@ struct Options {
     // On, "fit-height" reaches the core, which fits the window's height to the content as in
     // the program; off (tests that lay out at the size they set), it is only logged.
     bool fit_height = false;
+    // With `fonts`: measure and draw with this source instead of the test fonts.
+    std::shared_ptr<toolkit::FontSource> font_source{};
 };
 
 class Harness {
