@@ -74,7 +74,8 @@ TEST_CASE("backspace takes the last mark of a letter but a whole emoji sequence 
         {"CRLF", "\r\n", ""},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         const std::string text = "x" + c.before;
         CHECK(text.substr(0, backspace_start(text, text.size())) == "x" + c.left);
     }

@@ -278,7 +278,8 @@ TEST_CASE_FIXTURE(Fixture, "undo steps back through runs of typing and single ed
          {"ab", ""}},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         input.text = "";
         c.edit(*this);
         const std::string done = input.text();
@@ -351,7 +352,8 @@ TEST_CASE_FIXTURE(Fixture, "the caret, the selection and deletion step over grap
         {"CRLF", "\r\n", ""},
     };
     for (const Case& c : cases) {
-        CAPTURE(c.name);
+        const std::string name = c.name;
+        CAPTURE(name);
         const std::string text = "x" + c.cluster + "y";
         const int after = int(1 + c.cluster.size());
         input.text = text;
