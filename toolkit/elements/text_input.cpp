@@ -7,11 +7,19 @@
 
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_service.hpp"
+#include "toolkit/text/grapheme.hpp"
 
 namespace toolkit {
 
 namespace {
 bool is_space(char c) { return c == ' ' || c == '\t'; }
+// A pause in typing this long ends the undo step.
+constexpr Duration TYPING_PAUSE = 1s;
+constexpr std::size_t UNDO_LIMIT = 100;
+
+std::size_t boundary_at_or_before(std::string_view t, std::size_t i) {
+    return is_grapheme_boundary(t, i) ? std::min(i, t.size()) : grapheme_previous(t, i);
+}
 }  // namespace
 
 TextInput::TextInput() {
@@ -28,14 +36,15 @@ FontSpec TextInput::font() const { return resolve_font(*this, font_family(), fon
 
 std::size_t TextInput::caret() const {
     const std::string& t = text();
-    return utf8::boundary_at_or_after(t, std::size_t(std::max(0, cursor_position())));
+    return grapheme_at_or_after(t, std::size_t(std::max(0, cursor_position())));
 }
 std::size_t TextInput::anchor() const {
     const std::string& t = text();
-    return utf8::boundary_at_or_after(t, std::size_t(std::max(0, anchor_position())));
+    return grapheme_at_or_after(t, std::size_t(std::max(0, anchor_position())));
 }
 
 void TextInput::move_to(std::size_t pos, bool extend) {
+    run_kind_ = EditKind::other;
     cursor_position = int(pos);
     if (!extend) anchor_position = int(pos);
 }
@@ -49,8 +58,8 @@ void TextInput::clear_selection() { anchor_position = cursor_position(); }
 
 void TextInput::set_selection_offsets(int start, int end) {
     const std::string& t = text();
-    anchor_position = int(utf8::boundary_at_or_after(t, std::size_t(std::max(0, start))));
-    cursor_position = int(utf8::boundary_at_or_after(t, std::size_t(std::max(0, end))));
+    anchor_position = int(grapheme_at_or_after(t, std::size_t(std::max(0, start))));
+    cursor_position = int(grapheme_at_or_after(t, std::size_t(std::max(0, end))));
 }
 
 std::string TextInput::selected_text() const {
@@ -58,25 +67,81 @@ std::string TextInput::selected_text() const {
     return text().substr(a, b - a);
 }
 
-void TextInput::user_changed(std::string new_text, std::size_t caret) {
+void TextInput::check_history() {
+    if (text() == history_text_) return;
+    undo_.clear();
+    redo_.clear();
+    run_kind_ = EditKind::other;
+    history_text_ = text();
+}
+
+void TextInput::user_changed(std::string new_text, std::size_t caret, EditKind kind) {
+    check_history();
+    const TimePoint now = Animations::instance().now();
+    // A run goes on while the caret stays where the last change of its kind left it, without a
+    // selection and a pause; typing also ends a run where a new word starts.
+    bool joins = kind != EditKind::other && kind == run_kind_ && !has_selection() && this->caret() == run_caret_ &&
+                 now - run_time_ < TYPING_PAUSE;
+    if (joins && kind == EditKind::typing) {
+        const std::size_t c = this->caret();
+        const bool word_start = c > 0 && c < new_text.size() && is_space(new_text[c - 1]) && !is_space(new_text[c]);
+        joins = !word_start;
+    }
+    if (!joins) {
+        undo_.push_back({text(), cursor_position(), anchor_position()});
+        if (undo_.size() > UNDO_LIMIT) undo_.erase(undo_.begin());
+    }
+    redo_.clear();
+    run_kind_ = kind;
+    run_caret_ = caret;
+    run_time_ = now;
+    history_text_ = new_text;
     text = std::move(new_text);
     cursor_position = int(caret);
     anchor_position = int(caret);
     edited();
 }
 
+bool TextInput::can_undo() const { return !undo_.empty() && text() == history_text_; }
+bool TextInput::can_redo() const { return !redo_.empty() && text() == history_text_; }
+
+void TextInput::restore(std::vector<EditState>& from, std::vector<EditState>& to) {
+    check_history();
+    if (from.empty() || read_only()) return;
+    EditState s = std::move(from.back());
+    from.pop_back();
+    to.push_back({text(), cursor_position(), anchor_position()});
+    run_kind_ = EditKind::other;
+    const bool changed = s.text != text();
+    history_text_ = s.text;
+    text = std::move(s.text);
+    cursor_position = s.cursor;
+    anchor_position = s.anchor;
+    if (changed) edited();
+}
+
+void TextInput::undo() { restore(undo_, redo_); }
+void TextInput::redo() { restore(redo_, undo_); }
+
 void TextInput::insert_text(std::string_view s) {
+    replace_range(std::min(caret(), anchor()), std::max(caret(), anchor()), s, EditKind::other);
+}
+
+void TextInput::replace_range(std::size_t a, std::size_t b, std::string_view s, EditKind kind) {
     const std::string& t = text();
-    const std::size_t a = std::min(caret(), anchor()), b = std::max(caret(), anchor());
     std::string clean;
     for (char c : s)
         if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F) clean += c;  // single line: no controls
     if (clean.empty() && a == b) return;
     std::string next = t.substr(0, a) + clean + t.substr(b);
-    user_changed(std::move(next), a + clean.size());
+    user_changed(std::move(next), a + clean.size(), kind);
 }
 
 void TextInput::erase_selection() { insert_text({}); }
+
+void TextInput::delete_selection() {
+    if (!read_only()) erase_selection();
+}
 
 void TextInput::copy() {
     if (!has_selection()) return;
@@ -107,7 +172,13 @@ float TextInput::caret_x(std::size_t offset) const {
 }
 
 std::size_t TextInput::offset_at_x(float px) const {
-    return TextService::current().offset_at(text(), font(), px + scroll_);
+    const std::string& t = text();
+    const std::size_t o = TextService::current().offset_at(t, font(), px + scroll_);
+    if (is_grapheme_boundary(t, o)) return o;
+    // Inside a cluster: the nearer of its two ends.
+    const std::size_t before = grapheme_previous(t, o), after = grapheme_next(t, o);
+    const float at = px + scroll_;
+    return at - caret_x(before) <= caret_x(after) - at ? before : after;
 }
 
 Rect TextInput::caret_rect() const {
@@ -163,8 +234,8 @@ EventResult TextInput::handle_pointer(const PointerEvent& local) {
                 std::size_t a = offset_at_x(local.position.x), b = a;
                 while (a > 0 && !is_space(t[a - 1])) --a;
                 while (b < t.size() && !is_space(t[b])) ++b;
-                anchor_position = int(a);
-                cursor_position = int(b);
+                anchor_position = int(boundary_at_or_before(t, a));
+                cursor_position = int(grapheme_at_or_after(t, b));
                 last_press_ = TimePoint{-1'000'000'000'000};
                 return EventResult::accept;
             }
@@ -188,7 +259,7 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
         const bool printable = std::any_of(e.text.begin(), e.text.end(),
                                            [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != 0x7F; });
         if (!printable) return EventResult::reject;
-        insert_text(e.text);
+        replace_range(std::min(caret(), anchor()), std::max(caret(), anchor()), e.text, EditKind::typing);
         return EventResult::accept;
     }
     if (e.kind != KeyEvent::Kind::press) return EventResult::reject;
@@ -197,13 +268,17 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
     auto word_left = [&](std::size_t i) {
         while (i > 0 && is_space(t[i - 1])) --i;
         while (i > 0 && !is_space(t[i - 1])) --i;
-        return i;
+        return boundary_at_or_before(t, i);
     };
     auto word_right = [&](std::size_t i) {
         while (i < t.size() && !is_space(t[i])) ++i;
         while (i < t.size() && is_space(t[i])) ++i;
-        return i;
+        return grapheme_at_or_after(t, i);
     };
+    if (e.modifiers.alt && !ctrl && !shift && e.key == Key::backspace) {
+        undo();
+        return EventResult::accept;
+    }
     if (shift && e.key == Key::delete_key) {
         cut();
         return EventResult::accept;
@@ -213,25 +288,30 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
             if (has_selection() && !shift)
                 move_to(std::min(c, anchor()), false);
             else
-                move_to(ctrl ? word_left(c) : utf8::previous(t, c), shift);
+                move_to(ctrl ? word_left(c) : grapheme_previous(t, c), shift);
             return EventResult::accept;
         case Key::right:
             if (has_selection() && !shift)
                 move_to(std::max(c, anchor()), false);
             else
-                move_to(ctrl ? word_right(c) : utf8::next(t, c), shift);
+                move_to(ctrl ? word_right(c) : grapheme_next(t, c), shift);
             return EventResult::accept;
         case Key::home: move_to(0, shift); return EventResult::accept;
         case Key::end: move_to(t.size(), shift); return EventResult::accept;
         case Key::backspace:
             if (read_only()) return EventResult::accept;
-            if (!has_selection()) anchor_position = int(ctrl ? word_left(c) : utf8::previous(t, c));
-            erase_selection();
+            if (has_selection())
+                erase_selection();
+            else if (c > 0)
+                // Backspace may take a letter's last mark alone, never half an emoji.
+                replace_range(ctrl ? word_left(c) : backspace_start(t, c), c, {}, EditKind::backspace);
             return EventResult::accept;
         case Key::delete_key:
             if (read_only()) return EventResult::accept;
-            if (!has_selection()) anchor_position = int(ctrl ? word_right(c) : utf8::next(t, c));
-            erase_selection();
+            if (has_selection())
+                erase_selection();
+            else if (c < t.size())
+                replace_range(c, ctrl ? word_right(c) : grapheme_next(t, c), {}, EditKind::delete_forward);
             return EventResult::accept;
         case Key::enter: accepted(); return EventResult::accept;
         default: break;
@@ -244,6 +324,17 @@ EventResult TextInput::handle_key(const KeyEvent& e) {
             case Key::x: cut(); return EventResult::accept;
             case Key::v: paste(); return EventResult::accept;
             case Key::insert: copy(); return EventResult::accept;
+            case Key::z:
+                if (read_only()) return EventResult::reject;
+                if (shift)
+                    redo();
+                else
+                    undo();
+                return EventResult::accept;
+            case Key::y:
+                if (read_only()) return EventResult::reject;
+                redo();
+                return EventResult::accept;
             default: break;
         }
     }
@@ -262,7 +353,7 @@ void TextInput::init_accessibility(Accessibility& a) {
     a.set_value = [this](std::string v) {
         if (read_only() || !enabled()) return;
         const std::size_t end = v.size();
-        user_changed(std::move(v), end);
+        user_changed(std::move(v), end, EditKind::other);
     };
     a.set_selection = [this](int start, int end) { set_selection_offsets(start, end); };
 }

@@ -1,11 +1,13 @@
 #pragma once
-// TextInput: editable single-line text with caret, selection and clipboard shortcuts.
-// `edited` runs for user changes only (typing, deleting, cutting, pasting, the
-// set-value action), never for writes of `text`; Return runs `accepted`; Escape
-// is rejected so it bubbles to the enclosing focus scope.
+// TextInput: editable single-line text with caret, selection, clipboard shortcuts and
+// undo. `edited` runs for user changes only (typing, deleting, cutting, pasting, the
+// set-value action, undo and redo), never for writes of `text`, which start a new undo
+// history; Return runs `accepted`; Escape is rejected so it bubbles to the enclosing
+// focus scope. The caret steps over whole characters as the user sees them (grapheme clusters).
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "toolkit/core/clock.hpp"
 #include "toolkit/core/watch.hpp"
@@ -28,7 +30,7 @@ public:
     Property<bool> enabled{true};
     Property<bool> read_only{false};
     // Caret and selection anchor, as byte offsets into `text`; after a write of
-    // `text` both are moved to the new text (at or before its end, on a character boundary).
+    // `text` both are moved to the new text (at or before its end, on a cluster boundary).
     Property<int> cursor_position{0};
     Property<int> anchor_position{0};
     // Output: the input holds keyboard focus.
@@ -39,15 +41,23 @@ public:
 
     void select_all();
     void clear_selection();
-    // Selects from `start` to `end`, each moved forward to a character boundary and
+    // Selects from `start` to `end`, each moved forward to a cluster boundary and
     // limited to the text's end.
     void set_selection_offsets(int start, int end);
     std::string selected_text() const;
     void cut();
     void copy();
     void paste();
-    // Replaces the selection by `s` as the user would (runs `edited`).
+    // Replaces the selection by `s` as the user would (runs `edited`), as one undo step.
     void insert_text(std::string_view s);
+    // Deletes the selection as the user would.
+    void delete_selection();
+    bool has_selection() const { return cursor_position() != anchor_position(); }
+    // Steps back or forward through the user's changes (Ctrl+Z, Ctrl+Y), running `edited`.
+    bool can_undo() const;
+    bool can_redo() const;
+    void undo();
+    void redo();
     // The caret in window coordinates, for the input method window.
     Rect caret_rect() const;
     FontSpec font() const;
@@ -71,12 +81,29 @@ private:
     std::size_t anchor() const;
     void move_to(std::size_t pos, bool extend);
     void erase_selection();
-    bool has_selection() const { return cursor_position() != anchor_position(); }
     std::size_t offset_at_x(float x) const;
     float caret_x(std::size_t offset) const;
-    void user_changed(std::string new_text, std::size_t caret);
+    // How a change joins the undo history: typing and single deletions of one kind run
+    // together into one step; every other change is a step of its own.
+    enum class EditKind { typing, backspace, delete_forward, other };
+    // Replaces bytes [a, b) by `s` (control characters dropped) as the user would.
+    void replace_range(std::size_t a, std::size_t b, std::string_view s, EditKind kind);
+    void user_changed(std::string new_text, std::size_t caret, EditKind kind);
+
+    struct EditState {
+        std::string text;
+        int cursor = 0, anchor = 0;
+    };
+    // Forgets the history when the program wrote `text` since the last user change.
+    void check_history();
+    void restore(std::vector<EditState>& from, std::vector<EditState>& to);
 
     Watch text_watch_;
+    std::vector<EditState> undo_, redo_;
+    std::string history_text_;  // the text the history leads to
+    EditKind run_kind_ = EditKind::other;  // the open run's kind; other: none open
+    std::size_t run_caret_ = 0;
+    TimePoint run_time_{};
     float scroll_ = 0;  // horizontal shift keeping the caret visible
     bool selecting_ = false;
     TimePoint last_press_{-1'000'000'000'000};

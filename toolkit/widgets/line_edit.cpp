@@ -14,38 +14,87 @@ namespace toolkit::widgets {
 
 namespace {
 constexpr float TEXT_INSET = 11;
-enum MenuCommand { cut_command, copy_command, paste_command, select_all_command };
+enum MenuCommand { undo_command, cut_command, copy_command, paste_command, delete_command, select_all_command };
 }  // namespace
 
-namespace detail {
+MenuTextInput::MenuTextInput() = default;
+MenuTextInput::~MenuTextInput() = default;
 
-EventResult LineEditInput::handle_pointer(const PointerEvent& local) {
+PopupMenu* MenuTextInput::context_menu() const { return menu_.existing(); }
+
+bool MenuTextInput::menu_open() const {
+    PopupMenu* m = menu_.existing();
+    return m && m->is_open();
+}
+
+EventResult MenuTextInput::handle_pointer(const PointerEvent& local) {
     if (local.button == PointerButton::right) {
         if (local.kind == PointerEvent::Kind::press) {
             if (!has_focus()) focus();
         } else if (local.kind == PointerEvent::Kind::release) {
             const Point at = window_position();
-            owner_.open_context_menu({at.x + local.position.x, at.y + local.position.y});
+            open_context_menu({at.x + local.position.x, at.y + local.position.y});
         }
         return EventResult::accept;
     }
     return TextInput::handle_pointer(local);
 }
 
-EventResult LineEditInput::handle_key(const KeyEvent& e) {
+EventResult MenuTextInput::handle_key(const KeyEvent& e) {
     // Shift+F10, the keyboard's way to the context menu.
     if (e.kind == KeyEvent::Kind::press && e.key == Key(std::uint16_t(Key::f1) + 9) && e.modifiers.shift) {
         const Rect caret = caret_rect();
-        owner_.open_context_menu({caret.x, caret.y + caret.height});
+        open_context_menu({caret.x, caret.y + caret.height});
         return EventResult::accept;
     }
     return TextInput::handle_key(e);
 }
 
-void LineEditInput::set_focused(bool f) {
+void MenuTextInput::set_focused(bool f) {
     // The menu borrows focus; the field keeps showing its selection meanwhile.
-    TextInput::set_focused(f || owner_.menu_open());
-    owner_.has_focus = f || owner_.menu_open();
+    show_focus(f || menu_open());
+}
+
+void MenuTextInput::open_context_menu(Point at) {
+    if (!enabled()) return;
+    const bool editable = !read_only();
+    const bool selection = has_selection();
+    bool can_paste = false;
+    if (editable) {
+        if (TreeHost* w = host()) can_paste = w->clipboard_text().has_value();
+    }
+    PopupMenu& menu = menu_.get(*this);
+    menu.items = std::vector<MenuItem>{
+        {"Undo", editable && can_undo(), "Ctrl+Z"},
+        {"Cut", selection && editable, "Ctrl+X"},
+        {"Copy", selection, "Ctrl+C"},
+        {"Paste", can_paste, "Ctrl+V"},
+        {"Delete", selection && editable, "Del"},
+        {"Select All", !text().empty(), "Ctrl+A"},
+    };
+    menu.activated = [this](int command) {
+        switch (command) {
+            case undo_command: undo(); break;
+            case cut_command: cut(); break;
+            case copy_command: copy(); break;
+            case paste_command: paste(); break;
+            case delete_command: delete_selection(); break;
+            case select_all_command: select_all(); break;
+            default: break;
+        }
+    };
+    menu.closed = [this] {
+        // Focus is back on the field (or elsewhere); its look follows.
+        if (TreeHost* w = host()) show_focus(w->focused() == this);
+    };
+    menu.popup(at);
+}
+
+namespace detail {
+
+void LineEditInput::show_focus(bool f) {
+    MenuTextInput::show_focus(f);
+    owner_.has_focus = f;
 }
 
 void LineEditInput::set_hovered(bool h) { owner_.has_hover = h; }
@@ -97,11 +146,6 @@ LineEdit::LineEdit() {
 
 LineEdit::~LineEdit() = default;
 
-bool LineEdit::menu_open() const {
-    PopupMenu* m = menu_.existing();
-    return m && m->is_open();
-}
-
 LayoutInfo LineEdit::implicit_layout_info(Orientation o) const {
     if (o == Orientation::vertical) {
         FontSpec font = host() ? host()->default_font() : FontSpec{};
@@ -111,43 +155,6 @@ LayoutInfo LineEdit::implicit_layout_info(Orientation o) const {
         return {h, h, UNBOUNDED, 0};
     }
     return {2 * TEXT_INSET + 20, 160, UNBOUNDED, 1};
-}
-
-void LineEdit::open_context_menu(Point at) {
-    if (!enabled()) return;
-    TextInput& in = *input_;
-    const bool has_selection = in.cursor_position() != in.anchor_position();
-    const bool editable = !read_only();
-    bool can_paste = false;
-    if (editable) {
-        if (TreeHost* w = host()) can_paste = w->clipboard_text().has_value();
-    }
-    PopupMenu& menu = menu_.get(*this);
-    menu.items = std::vector<MenuItem>{
-        {"Cut", has_selection && editable, "Ctrl+X"},
-        {"Copy", has_selection, "Ctrl+C"},
-        {"Paste", can_paste, "Ctrl+V"},
-        {"Select All", !in.text().empty(), "Ctrl+A"},
-    };
-    menu.activated = [this](int command) {
-        TextInput& field = *input_;
-        switch (command) {
-            case cut_command: field.cut(); break;
-            case copy_command: field.copy(); break;
-            case paste_command: field.paste(); break;
-            case select_all_command: field.select_all(); break;
-            default: break;
-        }
-    };
-    menu.closed = [this] {
-        // Focus is back on the field (or elsewhere); its look follows.
-        if (TreeHost* w = host()) {
-            const bool f = w->focused() == input_;
-            input_->has_focus = f;
-            has_focus = f;
-        }
-    };
-    menu.popup(at);
 }
 
 void LineEdit::init_accessibility(Accessibility& a) {

@@ -1,8 +1,10 @@
 #pragma once
 // LineEdit: the standard single-line text field. `edited` runs after every
 // change the user makes (typing, deleting, cutting, pasting, the accessibility
-// set-value action), never for writes of `text`; Return runs `accepted`. A
-// right click opens a menu with Cut, Copy, Paste and Select All.
+// set-value action, undo and redo), never for writes of `text`; Return runs `accepted`.
+// A right click (or Shift+F10) opens the standard menu: Undo, Cut, Copy, Paste, Delete
+// and Select All.
+// MenuTextInput: a bare TextInput with that same menu, for fields drawn their own way.
 
 #include <string>
 
@@ -16,17 +18,37 @@ namespace toolkit::widgets {
 class PopupMenu;
 class LineEdit;
 
-namespace detail {
-// The editor inside a LineEdit: adds the context menu to TextInput.
-class LineEditInput final : public TextInput {
+class MenuTextInput : public TextInput {
 public:
-    explicit LineEditInput(LineEdit& owner) : owner_(owner) {}
+    MenuTextInput();
+    ~MenuTextInput() override;
+
+    // The context menu at window coordinates (what a right click does).
+    void open_context_menu(Point at);
+    PopupMenu* context_menu() const;
+    bool menu_open() const;
+
     EventResult handle_pointer(const PointerEvent& local) override;
     EventResult handle_key(const KeyEvent& e) override;
     void set_focused(bool f) override;
+
+protected:
+    // The field looks focused (`has_focus`) while it holds the focus or its menu is open.
+    virtual void show_focus(bool f) { has_focus = f; }
+
+private:
+    PopupSlot<PopupMenu> menu_;
+};
+
+namespace detail {
+// The editor inside a LineEdit: reports focus and hover to its frame.
+class LineEditInput final : public MenuTextInput {
+public:
+    explicit LineEditInput(LineEdit& owner) : owner_(owner) {}
     void set_hovered(bool h) override;
 
 protected:
+    void show_focus(bool f) override;
     // The field answers for its editor.
     void init_accessibility(Accessibility&) override {}
 
@@ -57,9 +79,9 @@ public:
     void select_all() { input_->select_all(); }
 
     // The context menu at window coordinates (what a right click does).
-    void open_context_menu(Point at);
-    PopupMenu* context_menu() const { return menu_.existing(); }
-    bool menu_open() const;
+    void open_context_menu(Point at) { input_->open_context_menu(at); }
+    PopupMenu* context_menu() const { return input_->context_menu(); }
+    bool menu_open() const { return input_->menu_open(); }
 
     LayoutInfo implicit_layout_info(Orientation o) const override;
     bool sizes_to_content() const override { return true; }
@@ -68,9 +90,7 @@ protected:
     void init_accessibility(Accessibility& a) override;
 
 private:
-    friend class detail::LineEditInput;
     detail::LineEditInput* input_ = nullptr;
-    PopupSlot<PopupMenu> menu_;
 };
 
 }  // namespace toolkit::widgets

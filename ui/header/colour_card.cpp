@@ -7,6 +7,7 @@
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_input.hpp"
 #include "toolkit/layout/box_layout.hpp"
+#include "toolkit/widgets/line_edit.hpp"
 #include "ui/globals.hpp"
 #include "ui/header/card_button.hpp"
 
@@ -103,7 +104,7 @@ ColourCard::ColourCard() {
     scope.y = 0;
     scope.width = [&area] { return area.width(); };
     scope.height = 48;
-    auto& field = scope.add<toolkit::TextInput>();
+    auto& field = scope.add<toolkit::widgets::MenuTextInput>();  // with the standard context menu
     // The first press on the hex area only focuses; once the scope or the field
     // holds the focus, presses pass through to the card.
     scope.press_to_focus = [&scope, &field] { return !scope.has_focus() && !field.has_focus(); };

@@ -19,6 +19,8 @@
 #include "toolkit/render/tests/golden.hpp"
 #include "toolkit/text/tests/test_fonts.hpp"
 #include "toolkit/text/text_engine.hpp"
+#include "toolkit/widgets/line_edit.hpp"
+#include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
 #include "ui/header/card_button.hpp"
@@ -260,6 +262,26 @@ TEST_CASE("every way into and out of edit mode") {
         CHECK(f.log() == want);
         if (c.untouched) CHECK(f.mw->hex_input() == c.typed);
     }
+}
+
+TEST_CASE("the hex field has the standard context menu; its Undo keeps the edit going") {
+    Fixture f;
+    auto& card = f.card();
+    f.click(card.edit());
+    auto& field = dynamic_cast<toolkit::widgets::MenuTextInput&>(card.field());
+    f.native().type("#12");
+    const toolkit::Rect r = f.box(field);
+    f.native().pointer_press(r.x + 20, r.y + r.height / 2, toolkit::PointerButton::right);
+    f.native().pointer_release(r.x + 20, r.y + r.height / 2, toolkit::PointerButton::right);
+    f.platform.advance(20ms);
+    REQUIRE(field.menu_open());
+    CHECK(f.mw->hex_editing());  // the menu borrowing focus ends nothing
+    REQUIRE(field.context_menu()->items().size() == 6);
+    field.context_menu()->pick(0);  // Undo
+    f.platform.advance(20ms);
+    CHECK(f.mw->hex_input() == "#FF6B35");
+    CHECK(f.mw->hex_editing());
+    CHECK(f.window().focused() == &field);
 }
 
 TEST_CASE("Tab inserts nothing; entering again after Escape shows the hex text, all selected") {

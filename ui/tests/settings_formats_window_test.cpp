@@ -313,7 +313,7 @@ TEST_CASE("the template field: every user change notifies once with the new text
     ui::MainWindow& w = p.h.window();
     p.show("settings.custom_template");
     LineEdit& edit = p.edit();
-    auto context = [&](int item) {  // Cut 0, Copy 1, Paste 2, Select All 3
+    auto context = [&](int item) {  // Undo 0, Cut 1, Copy 2, Paste 3, Delete 4, Select All 5
         p.h.click("settings.custom_template", PointerButton::right);
         REQUIRE(edit.menu_open());
         edit.context_menu()->pick(item);
@@ -330,10 +330,16 @@ TEST_CASE("the template field: every user change notifies once with the new text
         {"typing {r}", "", [&] { p.h.type("{r}"); }, {"{", "{r", "{r}"}, ""},
         {"paste through the keyboard", "x", [&] { p.h.headless().clipboard = "abc"; p.h.key(Key::v, {false, true, false, false}); },
          {"xabc"}, "abc"},
-        {"cut through the menu", "{r}-{g}", [&] { context(3); p.h.clear_log(); context(0); }, {""}, "{r}-{g}"},
-        {"copy through the menu", "{b}", [&] { context(3); p.h.clear_log(); context(1); }, {}, "{b}"},
-        {"select all through the menu", "{b}", [&] { context(3); }, {}, ""},
-        {"paste through the menu", "", [&] { p.h.headless().clipboard = "{hex}"; context(2); }, {"{hex}"}, "{hex}"},
+        {"cut through the menu", "{r}-{g}", [&] { context(5); p.h.clear_log(); context(1); }, {""}, "{r}-{g}"},
+        {"copy through the menu", "{b}", [&] { context(5); p.h.clear_log(); context(2); }, {}, "{b}"},
+        {"select all through the menu", "{b}", [&] { context(5); }, {}, ""},
+        {"paste through the menu", "", [&] { p.h.headless().clipboard = "{hex}"; context(3); }, {"{hex}"}, "{hex}"},
+        {"delete through the menu", "{b}", [&] { context(5); p.h.clear_log(); context(4); }, {""}, ""},
+        {"undo of typing over everything", "Color({r}, {g}, {b})",
+         [&] { p.h.key(Key::a, {false, true, false, false}); p.h.type("q"); p.h.key(Key::z, {false, true, false, false}); },
+         {"q", "Color({r}, {g}, {b})"}, ""},
+        {"undo and redo through the menu and Ctrl+Y", "{r}",
+         [&] { p.h.type("x"); context(0); p.h.key(Key::y, {false, true, false, false}); }, {"{r}x", "{r}", "{r}x"}, ""},
         {"clearing everything", "{r}", [&] { p.h.key(Key::a, {false, true, false, false}); p.h.key(Key::backspace); }, {""}, ""},
         {"set-value", "", [&] { edit.accessible_action(toolkit::AccessibleAction::set_value, "#{hex}"); }, {"#{hex}"}, ""},
     };

@@ -35,7 +35,7 @@ namespace {
 
 struct Scene : harness::WineScene {
     LineEdit& edit() { return dynamic_cast<LineEdit&>(h->get("settings.custom_template")); }
-    // Picks a context menu entry by clicking it (Cut 0, Copy 1, Paste 2, Select All 3).
+    // Picks a context menu entry by clicking it (Undo 0, Cut 1, Copy 2, Paste 3, Delete 4, Select All 5).
     void menu_pick(int item) {
         click_at(h->centre("settings.custom_template"), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
         REQUIRE(settle([&] { return edit().menu_open(); }));
@@ -69,14 +69,18 @@ TEST_CASE("the Formats, Data and About cards under real input") {
 
     // Select All and Cut through the menu: one notification, empty; then Paste.
     s.h->clear_log();
-    s.menu_pick(3);
+    s.menu_pick(5);
     CHECK(s.count("settings-changed") == 0);
-    s.menu_pick(0);
+    s.menu_pick(1);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 1; }));
     CHECK(w.custom_template().empty());
-    s.menu_pick(2);
+    s.menu_pick(3);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 2; }));
     CHECK(w.custom_template() == "{r}\u00b7{g} \u00e9");
+    // Undo through the menu takes the paste back and is saved like any change.
+    s.menu_pick(0);
+    REQUIRE(s.settle([&] { return s.count("settings-changed") == 3; }));
+    CHECK(w.custom_template().empty());
 
     // Three format rows: the core's new list shows in the check boxes.
     s.show("format.hsl");

@@ -369,7 +369,7 @@ TEST_CASE("line edit accessibility: answers and the set-value and set-selection 
     CHECK(edit.text() == "añb");
 }
 
-TEST_CASE("line edit context menu: cut, copy, paste and select all") {
+TEST_CASE("line edit context menu: undo, cut, copy, paste, delete and select all") {
     Fixture f;
     auto& edit = f.window.add<LineEdit>();
     edit.x = 10;
@@ -386,25 +386,32 @@ TEST_CASE("line edit context menu: cut, copy, paste and select all") {
     REQUIRE(menu);
     REQUIRE(menu->is_open());
     CHECK(f.window.focused() == menu);
-    const auto items = menu->items();
-    REQUIRE(items.size() == 4);
-    CHECK(items[0].text == "Cut");
-    CHECK_FALSE(items[0].enabled);  // nothing selected
-    CHECK_FALSE(items[1].enabled);
-    CHECK_FALSE(items[2].enabled);  // empty clipboard
-    CHECK(items[3].enabled);
+    auto texts = [&] {
+        std::vector<std::string> t;
+        for (const MenuItem& item : menu->items()) t.push_back(item.text);
+        return t;
+    };
+    auto enabled = [&] {
+        std::vector<bool> e;
+        for (const MenuItem& item : menu->items()) e.push_back(item.enabled);
+        return e;
+    };
+    CHECK(texts() == std::vector<std::string>{"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"});
+    // Nothing to undo, nothing selected, an empty clipboard.
+    CHECK(enabled() == std::vector<bool>{false, false, false, false, false, true});
     CHECK(menu->x() == doctest::Approx(60));
     CHECK(menu->y() == doctest::Approx(26));
 
     // Keyboard: Down skips the disabled entries; Return picks Select All.
     f.backend().key_press(Key::down);
-    CHECK(menu->highlighted() == 3);
+    CHECK(menu->highlighted() == 5);
     f.backend().key_press(Key::enter);
     CHECK_FALSE(menu->is_open());
     CHECK(f.window.focused() == &edit.input());
     CHECK(edit.input().selected_text() == "hello world");
 
-    // Mouse: Copy, then Cut, then Paste.
+    enum { undo, cut, copy, paste, erase, select_all };
+    // Mouse: Copy, Cut, Paste, Undo (twice), Select All and Delete.
     auto pick = [&](int index) {
         f.backend().pointer_press(60, 26, PointerButton::right);
         f.backend().pointer_release(60, 26, PointerButton::right);
@@ -413,20 +420,36 @@ TEST_CASE("line edit context menu: cut, copy, paste and select all") {
         f.backend().pointer_move(menu->x() + 30, row_y);
         f.backend().click(menu->x() + 30, row_y);
     };
-    pick(1);
+    pick(copy);
     CHECK(f.platform.clipboard == "hello world");
     CHECK(edits == 0);
-    pick(0);
+    pick(cut);
     CHECK(edit.text() == "");
     CHECK(edits == 1);
-    pick(2);
+    pick(paste);
     CHECK(edit.text() == "hello world");
     CHECK(edits == 2);
+    pick(undo);
+    CHECK(edit.text() == "");
+    CHECK(edits == 3);
+    pick(undo);
+    CHECK(edit.text() == "hello world");
+    CHECK(edit.input().selected_text() == "hello world");  // the cut text comes back selected
+    CHECK(edits == 4);
+    pick(select_all);
+    f.backend().pointer_press(60, 26, PointerButton::right);
+    f.backend().pointer_release(60, 26, PointerButton::right);
+    CHECK(enabled() == std::vector<bool>{false, true, true, true, true, true});
+    f.backend().key_press(Key::escape);
+    pick(erase);
+    CHECK(edit.text() == "");
+    CHECK(f.platform.clipboard == "hello world");  // Delete leaves the clipboard alone
+    CHECK(edits == 5);
 
     SUBCASE("a disabled item cannot be picked; Escape and outside clicks dismiss") {
-        pick(0);  // Cut is disabled now: the menu stays open
+        pick(cut);  // Cut is disabled now: the menu stays open
         CHECK(menu->is_open());
-        CHECK(edits == 2);
+        CHECK(edits == 5);
         f.backend().key_press(Key::escape);
         CHECK_FALSE(menu->is_open());
         CHECK(f.window.focused() == &edit.input());
@@ -435,6 +458,36 @@ TEST_CASE("line edit context menu: cut, copy, paste and select all") {
         f.backend().click(390, 590);
         CHECK_FALSE(menu->is_open());
     }
+    SUBCASE("a read-only field offers only Copy and Select All") {
+        edit.text = std::string("fixed");
+        edit.read_only = true;
+        edit.select_all();
+        f.backend().pointer_press(60, 26, PointerButton::right);
+        f.backend().pointer_release(60, 26, PointerButton::right);
+        CHECK(enabled() == std::vector<bool>{false, false, true, false, false, true});
+    }
+}
+
+TEST_CASE("a bare text input opts into the same context menu") {
+    Fixture f;
+    auto& input = f.window.add<MenuTextInput>();
+    input.width = 200;
+    input.height = 30;
+    f.show();
+    input.focus();
+    f.backend().type("ab");
+    f.backend().pointer_press(20, 15, PointerButton::right);
+    f.backend().pointer_release(20, 15, PointerButton::right);
+    PopupMenu* menu = input.context_menu();
+    REQUIRE(menu);
+    REQUIRE(input.menu_open());
+    CHECK(input.has_focus());  // still drawn focused while its menu is open
+    REQUIRE(menu->items().size() == 6);
+    CHECK(menu->items()[0].text == "Undo");
+    CHECK(menu->items()[0].enabled);
+    menu->pick(0);
+    CHECK(input.text() == "");
+    CHECK(f.window.focused() == &input);
 }
 
 TEST_CASE("scroll view: bars only on overflow, over the content, and both ways of scrolling") {

@@ -155,10 +155,10 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
         s.click_at({menu.x() + 40, menu.y() + 4 + 30 * float(index) + 15});
         REQUIRE(s.settle([&] { return !s.edit.menu_open(); }));
     };
-    menu_pick(3);
+    menu_pick(5);
     CHECK(s.edit.input().selected_text() == "ab\xC3\xA9XY");
     s.window.set_clipboard_text("");
-    menu_pick(1);
+    menu_pick(2);
     CHECK(s.settle([&] { return s.window.clipboard_text() == std::optional<std::string>("ab\xC3\xA9XY"); }));
     CHECK(s.edits.size() == 4);
 

@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
@@ -201,4 +203,208 @@ TEST_CASE_FIXTURE(Fixture, "AltGr with A, C, X or V types its letter and runs no
         CHECK(input.text() == "a" + (typed.empty() ? "b" : typed));
         CHECK(platform.clipboard == "clip");
     }
+}
+
+TEST_CASE_FIXTURE(Fixture, "undo steps back through runs of typing and single edits; redo replays them") {
+    const Modifiers alt{false, false, true, false}, ctrl_shift{true, true, false, false};
+    struct Case {
+        const char* name;
+        std::function<void(Fixture&)> edit;
+        std::vector<std::string> undone;  // the text after each Ctrl+Z, until nothing is left to undo
+    } cases[] = {
+        {"a run of typing is one step", [](Fixture& f) { f.native.type("abc"); }, {""}},
+        {"a pause ends a run",
+         [](Fixture& f) {
+             f.native.type("ab");
+             f.platform.advance(2s);
+             f.native.type("cd");
+         },
+         {"ab", ""}},
+        {"a caret move ends a run",
+         [](Fixture& f) {
+             f.native.type("ab");
+             f.native.key_press(Key::left);
+             f.native.key_press(Key::right);
+             f.native.type("c");
+         },
+         {"ab", ""}},
+        {"a new word ends a run", [](Fixture& f) { f.native.type("hello big world"); }, {"hello big ", "hello ", ""}},
+        {"typing over a selection",
+         [](Fixture& f) {
+             f.native.type("Color({r})");
+             f.native.key_press(Key::a, f.ctrl);
+             f.native.type("qz");
+         },
+         {"Color({r})", ""}},
+        {"a paste is one step",
+         [](Fixture& f) {
+             f.platform.clipboard = "XY";
+             f.native.type("a");
+             f.native.key_press(Key::v, f.ctrl);
+             f.native.type("b");
+         },
+         {"aXY", "a", ""}},
+        {"a cut is one step",
+         [](Fixture& f) {
+             f.native.type("abc");
+             f.native.key_press(Key::left, f.shift);
+             f.native.key_press(Key::left, f.shift);
+             f.native.key_press(Key::x, f.ctrl);
+         },
+         {"abc", ""}},
+        {"deleting a selection is one step",
+         [](Fixture& f) {
+             f.native.type("abc");
+             f.native.key_press(Key::a, f.ctrl);
+             f.native.key_press(Key::backspace);
+         },
+         {"abc", ""}},
+        {"Backspaces run together, so do Deletes",
+         [](Fixture& f) {
+             f.native.type("abcdef");
+             f.platform.advance(2s);
+             f.native.key_press(Key::backspace);
+             f.native.key_press(Key::backspace);
+             f.native.key_press(Key::home);
+             f.native.key_press(Key::delete_key);
+             f.native.key_press(Key::delete_key);
+         },
+         {"abcd", "abcdef", ""}},
+        {"the set-value action is one step",
+         [](Fixture& f) {
+             f.native.type("ab");
+             f.input.accessible_action(AccessibleAction::set_value, "xyz");
+         },
+         {"ab", ""}},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        input.text = "";
+        c.edit(*this);
+        const std::string done = input.text();
+        for (const std::string& expected : c.undone) {
+            CHECK(input.can_undo());
+            native.key_press(Key::z, ctrl);
+            CHECK(input.text() == expected);
+        }
+        CHECK_FALSE(input.can_undo());
+        // Redo by both of its keys brings every step back.
+        for (std::size_t i = 0; i < c.undone.size(); ++i) native.key_press(i % 2 ? Key::y : Key::z, i % 2 ? ctrl : ctrl_shift);
+        CHECK(input.text() == done);
+        CHECK_FALSE(input.can_redo());
+        // Alt+Backspace undoes too.
+        native.key_press(Key::backspace, alt);
+        CHECK(input.text() == (c.undone.empty() ? done : c.undone.front()));
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "undo runs edited, restores the selection, and a write of text starts a new history") {
+    input.text = "Color({r})";
+    CHECK_FALSE(input.can_undo());
+    native.key_press(Key::a, ctrl);
+    native.type("q");
+    CHECK(edits == 1);
+    native.key_press(Key::z, ctrl);
+    CHECK(input.text() == "Color({r})");
+    CHECK(input.selected_text() == "Color({r})");
+    CHECK(edits == 2);  // the restored text is a user change
+    native.key_press(Key::z, ctrl);  // nothing left: no change, no notification
+    CHECK(edits == 2);
+    native.key_press(Key::y, ctrl);
+    CHECK(input.text() == "q");
+    CHECK(edits == 3);
+    // A new change drops what could be redone.
+    native.key_press(Key::z, ctrl);
+    native.type("!");
+    CHECK_FALSE(input.can_redo());
+
+    input.text = "reset";  // the program's write
+    CHECK_FALSE(input.can_undo());
+    native.key_press(Key::z, ctrl);
+    CHECK(input.text() == "reset");
+    native.key_press(Key::end);
+    native.type("s");
+    native.key_press(Key::z, ctrl);
+    CHECK(input.text() == "reset");
+    CHECK_FALSE(input.can_undo());
+
+    // A read-only field keeps its text.
+    native.type("t");
+    input.read_only = true;
+    native.key_press(Key::z, ctrl);
+    CHECK(input.text() == "resett");
+}
+
+TEST_CASE_FIXTURE(Fixture, "the caret, the selection and deletion step over grapheme clusters") {
+    struct Case {
+        const char* name;
+        std::string cluster;
+        std::string backspace_leaves;  // what Backspace right after the cluster leaves of it
+    } cases[] = {
+        {"combining mark", "e\u0301", "e"},
+        {"two combining marks", "a\u0308\u0323", "a\u0308"},
+        {"emoji with a skin tone", "\U0001F44D\U0001F3FD", ""},
+        {"ZWJ sequence", "\U0001F469\u200D\U0001F467", ""},
+        {"flag", "\U0001F1F8\U0001F1EA", ""},
+        {"Hangul syllable and T jamo", "\uD55C\u11AB", "\uD55C"},
+        {"Hangul L V T jamo", "\u1112\u1161\u11AB", "\u1112\u1161"},
+        {"CRLF", "\r\n", ""},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        const std::string text = "x" + c.cluster + "y";
+        const int after = int(1 + c.cluster.size());
+        input.text = text;
+        native.key_press(Key::home);
+        native.key_press(Key::right);
+        native.key_press(Key::right);
+        CHECK(input.cursor_position() == after);
+        native.key_press(Key::left, shift);
+        CHECK(input.selected_text() == c.cluster);
+        native.key_press(Key::end);
+        native.key_press(Key::left);
+        native.key_press(Key::left);
+        CHECK(input.cursor_position() == 1);
+        native.key_press(Key::right, {true, true, false, false});  // Ctrl+Shift+Right: to the end of the word
+        CHECK(input.selected_text() == c.cluster + "y");
+        // Typed after the cluster, a character never lands inside it.
+        native.key_press(Key::home);
+        native.key_press(Key::right);
+        native.key_press(Key::right);
+        native.type("Z");
+        CHECK(input.text() == "x" + c.cluster + "Zy");
+        input.text = text;
+        input.cursor_position = 1;
+        input.anchor_position = 1;
+        native.key_press(Key::delete_key);
+        CHECK(input.text() == "xy");
+        input.text = text;
+        input.cursor_position = after;
+        input.anchor_position = after;
+        native.key_press(Key::backspace);
+        CHECK(input.text() == "x" + c.backspace_leaves + "y");
+        // Offsets inside the cluster move to its end: a click, the set-selection action.
+        input.text = text;
+        for (int inside = 2; inside < after; ++inside) {
+            CHECK(input.accessible_action(AccessibleAction::set_selection, {}, inside, inside));
+            CHECK(input.cursor_position() == after);
+        }
+    }
+}
+
+TEST_CASE_FIXTURE(Fixture, "a click or a double click inside a cluster lands on its edges") {
+    // 5 px per code point: the cluster e + two marks spans x 10 to 25.
+    input.text = "x e\u0301\u0301y z";
+    native.pointer_press(14, 10);  // nearer the cluster's start than its end
+    native.pointer_release(14, 10);
+    CHECK(input.cursor_position() == 2);
+    platform.advance(1s);
+    native.pointer_press(22, 10);  // between the two marks, nearer the end
+    native.pointer_release(22, 10);
+    CHECK(input.cursor_position() == 7);
+    native.pointer_press(22, 10);
+    native.pointer_release(22, 10);
+    CHECK(input.selected_text() == "e\u0301\u0301y");
 }
