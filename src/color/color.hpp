@@ -28,6 +28,10 @@ Rgb rgb_from_int(std::uint32_t value);
 struct LinearRgb {
     double r, g, b;
 };
+// sRGB channels as reals, nominally 0 to 1, before rounding to bytes.
+struct UnitRgb {
+    double r, g, b;
+};
 // Hue in degrees [0, 360), saturation and lightness in percent.
 struct Hsl {
     double h, s, l;
@@ -49,12 +53,17 @@ struct Oklch {
 };
 
 LinearRgb srgb_to_linear(Rgb c);
+// The sRGB transfer function of one channel (0 to 1) and its inverse.
+double srgb_channel_to_linear(double x);
+double linear_channel_to_srgb(double x);
 // r, g, b are channels / 255; delta = max - min, not 0.
 double hue_degrees(double r, double g, double b, double max, double delta);
 Hsl rgb_to_hsl(Rgb c);
 Hsv rgb_to_hsv(Rgb c);
 // Any reals: the hue wraps, saturation and lightness (percent) are clamped.
 Rgb hsl_to_rgb(double h, double s, double l);
+// Hue in degrees (it wraps), saturation and value 0 to 1, unrounded.
+UnitRgb hsv_to_unit_rgb(double h, double s, double v);
 Lab rgb_to_lab(Rgb c);
 Oklab rgb_to_oklab(Rgb c);
 Oklch oklab_to_oklch(Oklab lab);

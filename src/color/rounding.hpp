@@ -1,45 +1,17 @@
 #pragma once
-// Real-to-integer conversions of the colour model. A plain cast of NaN or of an
-// out-of-range double is undefined behaviour, so every conversion goes through here.
+// Real-to-integer conversions of the colour model: the toolkit's saturating
+// conversions, and the one from a unit real to an 8-bit channel.
 
-#include <cmath>
-#include <concepts>
 #include <cstdint>
-#include <limits>
+
+#include "toolkit/core/rounding.hpp"
 
 namespace shadeloom::detail {
 
-// Truncates toward zero; below the range gives the lowest value, above the highest, NaN 0.
-template <std::integral T>
-inline T saturate(double x) {
-    constexpr T lo = std::numeric_limits<T>::min();
-    constexpr T hi = std::numeric_limits<T>::max();
-    if (std::isnan(x)) return 0;
-    if (x <= static_cast<double>(lo)) return lo;
-    // double(hi) may round up past hi (for 64-bit types), so test with >=.
-    if (x >= static_cast<double>(hi)) return hi;
-    return static_cast<T>(x);
-}
-
-// Half away from zero. Not std::round: MinGW's rounds 0.49999999999999994 up to 1.
-// The fraction x - trunc(x) is exact, so the test against 0.5 is too.
-inline double round_half_away(double x) {
-    const double whole = std::trunc(x);
-    return std::abs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
-}
-
-// Rounds half away from zero, then saturates.
-template <std::integral T>
-inline T round_saturate(double x) {
-    return saturate<T>(round_half_away(x));
-}
-
-// Clamps to [lo, hi]; NaN passes through so that the final conversion turns it into 0.
-constexpr double clamp_keep_nan(double x, double lo, double hi) {
-    if (x < lo) return lo;
-    if (x > hi) return hi;
-    return x;
-}
+using toolkit::clamp_keep_nan;
+using toolkit::round_half_away;
+using toolkit::round_saturate;
+using toolkit::saturate;
 
 // A real nominally in [0, 1] to an 8-bit channel.
 inline std::uint8_t unit_to_channel(double x) {

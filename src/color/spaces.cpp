@@ -17,14 +17,7 @@ double wrap(double x, double m) {
     return r < 0 ? r + m : r;
 }
 
-double encode_srgb(double x) {
-    return x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 0.4166666666666667) - 0.055;
-}
-
-double decode_srgb(std::uint8_t channel) {
-    const double x = channel / 255.0;
-    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
-}
+double decode_srgb(std::uint8_t channel) { return srgb_channel_to_linear(channel / 255.0); }
 
 Oklab linear_srgb_to_oklab(LinearRgb c) {
     const double l = 0.4122214708 * c.r + 0.5363325363 * c.g + 0.0514459929 * c.b;
@@ -61,6 +54,14 @@ std::uint32_t rgb_to_int(Rgb c) {
 Rgb rgb_from_int(std::uint32_t value) {
     return {static_cast<std::uint8_t>(value >> 16), static_cast<std::uint8_t>(value >> 8),
             static_cast<std::uint8_t>(value)};
+}
+
+double srgb_channel_to_linear(double x) {
+    return x <= 0.04045 ? x / 12.92 : std::pow((x + 0.055) / 1.055, 2.4);
+}
+
+double linear_channel_to_srgb(double x) {
+    return x <= 0.0031308 ? 12.92 * x : 1.055 * std::pow(x, 0.4166666666666667) - 0.055;
 }
 
 LinearRgb srgb_to_linear(Rgb c) {
@@ -118,6 +119,26 @@ Rgb hsl_to_rgb(double h, double s, double l) {
     return {detail::unit_to_channel(r + m), detail::unit_to_channel(g + m), detail::unit_to_channel(b + m)};
 }
 
+UnitRgb hsv_to_unit_rgb(double h, double s, double v) {
+    double hue = wrap(h, 360.0);
+    // A tiny negative remainder plus 360 rounds to exactly 360, which would be sector 6.
+    if (hue >= 360.0) hue = 0.0;
+    const double hh = hue / 60.0;
+    const int sector = detail::saturate<int>(hh);
+    const double f = hh - sector;
+    const double p = v * (1 - s);
+    const double q = v * (1 - s * f);
+    const double t = v * (1 - s * (1 - f));
+    switch (sector) {
+        case 0: return {v, t, p};
+        case 1: return {q, v, p};
+        case 2: return {p, v, t};
+        case 3: return {p, q, v};
+        case 4: return {t, p, v};
+        default: return {v, p, q};
+    }
+}
+
 Lab rgb_to_lab(Rgb c) {
     const LinearRgb v = srgb_to_linear(c);
     const double x65 = 0.41239079926595934 * v.r + 0.357584339383878 * v.g + 0.1804807884018343 * v.b;
@@ -165,8 +186,8 @@ LinearRgb oklab_to_linear_srgb(Oklab lab) {
 
 Rgb oklab_to_rgb8(Oklab lab) {
     const LinearRgb v = oklab_to_linear_srgb(lab);
-    return {detail::unit_to_channel(encode_srgb(v.r)), detail::unit_to_channel(encode_srgb(v.g)),
-            detail::unit_to_channel(encode_srgb(v.b))};
+    return {detail::unit_to_channel(linear_channel_to_srgb(v.r)), detail::unit_to_channel(linear_channel_to_srgb(v.g)),
+            detail::unit_to_channel(linear_channel_to_srgb(v.b))};
 }
 
 Rgb mix_oklab(Rgb from, Rgb to, double t) {

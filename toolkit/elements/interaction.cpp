@@ -36,6 +36,19 @@ Flickable::Flickable() {
     };
     content_width = [this, content_extent] { return std::max(width(), content_extent(Orientation::horizontal)); };
     content_height = [this, content_extent] { return std::max(height(), content_extent(Orientation::vertical)); };
+
+    // How far each offset lies outside its range. The end is read only while scrolled,
+    // so a viewport at its start never measures its content for this.
+    auto outside = [](float offset, auto end) { return offset < 0 ? offset : offset > 0 ? std::max(0.0f, offset - end()) : 0.0f; };
+    keep_in_range_ = on_change(
+        [this, outside] {
+            return Point{outside(scroll_x(), [this] { return max_scroll_x(); }),
+                         outside(scroll_y(), [this] { return max_scroll_y(); })};
+        },
+        [this] {
+            scroll_x = std::clamp(scroll_x(), 0.0f, max_scroll_x());
+            scroll_y = std::clamp(scroll_y(), 0.0f, max_scroll_y());
+        });
 }
 
 float Flickable::max_scroll_x() const { return std::max(0.0f, content_width() - width()); }

@@ -1,6 +1,7 @@
 #pragma once
 // Interactive element kinds: touch areas, focus scopes and the flickable viewport.
 
+#include "toolkit/core/watch.hpp"
 #include "toolkit/elements/element.hpp"
 
 namespace toolkit {
@@ -54,7 +55,9 @@ public:
 
 // A scrollable viewport: children form the content, moved by the scroll position
 // and clipped to the viewport. Content size defaults to the children's minimum
-// size, at least the viewport's; its preferred size is the content's.
+// size, at least the viewport's; its preferred size is the content's. The scroll
+// position stays within 0 .. max_scroll on both axes: one left past the end when
+// the content or the viewport changes size is brought back to the end.
 class Flickable : public Element {
 public:
     Flickable();
@@ -72,6 +75,9 @@ public:
     Point children_offset() const override { return {-scroll_x(), -scroll_y()}; }
     LayoutInfo implicit_layout_info(Orientation o) const override;
     std::pair<float, float> slot_of(const Element& child, Orientation o) const override;
+
+private:
+    Watch keep_in_range_;
 };
 
 }  // namespace toolkit

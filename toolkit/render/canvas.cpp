@@ -18,10 +18,16 @@ namespace {
 
 int snap(float v) { return device_round(v); }
 
-// The device span of [a, b): snapped, and at least one pixel when the logical span is not empty.
-void snap_span(float a, float b, int& lo, int& hi) {
+// Spans thinner than this (device pixels) are lines.
+constexpr float LINE_LIMIT = 4;
+
+// The device span of [a, b), which is `length` device pixels long (the logical length times the
+// scale, not b - a, so that equal lengths give equal results). Both edges are rounded, so abutting
+// spans leave no seam; a line instead takes its rounded length from its start, so that lines of
+// one thickness come out equally thick wherever they lie. Not empty: at least one pixel.
+void snap_span(float a, float b, float length, int& lo, int& hi) {
     lo = snap(a);
-    hi = snap(b);
+    hi = length < LINE_LIMIT ? lo + snap(length) : snap(b);
     if (hi <= lo && b > a) hi = lo + 1;
 }
 
@@ -70,16 +76,23 @@ struct Canvas::Impl {
     float dx(float x) const { return (state.origin.x + x) * scale; }
     float dy(float y) const { return (state.origin.y + y) * scale; }
 
+    // The device pixels a logical rectangle is snapped to (see snap_span).
+    IntRect snapped(Rect r) const {
+        int x0, x1, y0, y1;
+        snap_span(dx(r.x), dx(r.right()), r.width * scale, x0, x1);
+        snap_span(dy(r.y), dy(r.bottom()), r.height * scale, y0, y1);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+
     CornerRadii device_radii(CornerRadii r) const {
         return {r.top_left * scale, r.top_right * scale, r.bottom_right * scale, r.bottom_left * scale};
     }
 
     // The snapped device rounded rectangle of a logical one.
     detail::RoundRect device_round_rect(Rect r, CornerRadii radii) const {
-        int x0, x1, y0, y1;
-        snap_span(dx(r.x), dx(r.right()), x0, x1);
-        snap_span(dy(r.y), dy(r.bottom()), y0, y1);
-        return detail::make_round_rect(float(x0), float(y0), float(x1), float(y1), device_radii(radii));
+        const IntRect d = snapped(r);
+        return detail::make_round_rect(float(d.x), float(d.y), float(d.right()), float(d.bottom()),
+                                       device_radii(radii));
     }
 
     // Blends outer minus inner over the rows they cover.
@@ -153,11 +166,9 @@ void Canvas::translate(float dx, float dy) {
 
 void Canvas::clip_rect(Rect r) {
     auto& s = impl_->state;
-    int x0, x1, y0, y1;
-    snap_span(impl_->dx(r.x), impl_->dx(r.right()), x0, x1);
-    snap_span(impl_->dy(r.y), impl_->dy(r.bottom()), y0, y1);
-    if (r.empty()) x1 = x0;
-    s.clip = intersect(s.clip, {x0, y0, x1 - x0, y1 - y0});
+    IntRect d = impl_->snapped(r);
+    if (r.empty()) d.width = 0;
+    s.clip = intersect(s.clip, d);
 }
 
 void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
@@ -236,13 +247,11 @@ void Canvas::end_layer() {
 
 void Canvas::fill_rect(Rect r, Color c) {
     if (r.empty() || c.a == 0) return;
-    int x0, x1, y0, y1;
-    snap_span(impl_->dx(r.x), impl_->dx(r.right()), x0, x1);
-    snap_span(impl_->dy(r.y), impl_->dy(r.bottom()), y0, y1);
+    const IntRect d = impl_->snapped(r);
     Target t = impl_->target();
     std::uint32_t p = premultiply(c);
-    int ya = std::max(y0, t.clip.y), yb = std::min(y1, t.clip.bottom());
-    for (int y = ya; y < yb; ++y) detail::blend_solid(t, y, x0, x1, p);
+    int ya = std::max(d.y, t.clip.y), yb = std::min(d.bottom(), t.clip.bottom());
+    for (int y = ya; y < yb; ++y) detail::blend_solid(t, y, d.x, d.right(), p);
 }
 
 void Canvas::fill_rounded_rect(Rect r, CornerRadii radii, Color c) {
@@ -382,9 +391,8 @@ void Canvas::stroke_path(const Path& path, const PathTransform& transform, float
 void Canvas::draw_image(const Image& image, Rect dest, bool smooth) {
     if (image.empty() || dest.empty()) return;
     auto& im = *impl_;
-    int x0, x1, y0, y1;
-    snap_span(im.dx(dest.x), im.dx(dest.right()), x0, x1);
-    snap_span(im.dy(dest.y), im.dy(dest.bottom()), y0, y1);
+    const IntRect d = im.snapped(dest);
+    const int x0 = d.x, x1 = d.right(), y0 = d.y, y1 = d.bottom();
     Target t = im.target();
     IntRect area = intersect({x0, y0, x1 - x0, y1 - y0}, t.clip);
     if (area.empty()) return;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/rounding.hpp"
+
 namespace toolkit {
 
 // A point in logical pixels.
@@ -59,11 +61,11 @@ inline IntRect unite(IntRect a, IntRect b) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
-// Float to device pixel: saturated to +-2^24 (far beyond any surface), NaN gives 0.
+// Float to device pixel: saturated to +-2^24 (far beyond any surface, and differences of two
+// stay in range), NaN gives 0.
 inline int saturate_to_int(float v) {
-    constexpr float LIMIT = 16777216.0f;
-    if (!(v == v)) return 0;
-    return int(std::clamp(v, -LIMIT, LIMIT));
+    constexpr double LIMIT = 16777216.0;
+    return saturate<int>(clamp_keep_nan(v, -LIMIT, LIMIT));
 }
 inline int device_floor(float v) { return saturate_to_int(std::floor(v)); }
 inline int device_ceil(float v) { return saturate_to_int(std::ceil(v)); }

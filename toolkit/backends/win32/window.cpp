@@ -14,6 +14,7 @@
 #include "toolkit/backends/win32/detail/uia.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
 #include "toolkit/text/utf8.hpp"
 #include "toolkit/window/window.hpp"
@@ -28,11 +29,6 @@ constexpr DWORD WINDOW_STYLE = WS_POPUP | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPC
 constexpr Duration FRAME_INTERVAL = std::chrono::microseconds(16667);
 // Logical px scrolled per wheel notch (three lines of 16 px).
 constexpr float WHEEL_STEP = 48.0f;
-
-int saturate(double v) {
-    if (!(v == v)) return 0;
-    return int(std::clamp(v, -1e9, 1e9));
-}
 
 Key key_from_vk(WPARAM vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9')) return Key(std::uint16_t(vk));
@@ -150,15 +146,15 @@ struct Win32Window::Impl {
         const float s = scale();
         const double w = std::clamp(double(logical_size.width), double(min_logical.width), double(max_logical.width));
         const double h = std::clamp(double(logical_size.height), double(min_logical.height), double(max_logical.height));
-        return {std::max(1, saturate(std::lround(w * s))), std::max(1, saturate(std::lround(h * s)))};
+        return {std::max(1, round_saturate<int>(w * s)), std::max(1, round_saturate<int>(h * s))};
     }
 
     SIZE clamp_physical(SIZE size) const {
         const float s = scale();
-        const int min_w = saturate(std::ceil(double(min_logical.width) * s));
-        const int min_h = saturate(std::ceil(double(min_logical.height) * s));
-        const int max_w = saturate(std::floor(double(max_logical.width) * s));
-        const int max_h = saturate(std::floor(double(max_logical.height) * s));
+        const int min_w = saturate<int>(std::ceil(double(min_logical.width) * s));
+        const int min_h = saturate<int>(std::ceil(double(min_logical.height) * s));
+        const int max_w = saturate<int>(std::floor(double(max_logical.width) * s));
+        const int max_h = saturate<int>(std::floor(double(max_logical.height) * s));
         return {std::max(1, std::clamp(int(size.cx), min_w, std::max(min_w, max_w))),
                 std::max(1, std::clamp(int(size.cy), min_h, std::max(min_h, max_h)))};
     }
@@ -352,14 +348,14 @@ struct Win32Window::Impl {
         const float s = scale();
         COMPOSITIONFORM composition{};
         composition.dwStyle = CFS_POINT;
-        composition.ptCurrentPos = {saturate(std::lround(caret->x * s)), saturate(std::lround(caret->y * s))};
+        composition.ptCurrentPos = {round_saturate<int>(caret->x * s), round_saturate<int>(caret->y * s)};
         ImmSetCompositionWindow(imc, &composition);
         CANDIDATEFORM candidate{};
         candidate.dwIndex = 0;
         candidate.dwStyle = CFS_EXCLUDE;
         candidate.ptCurrentPos = composition.ptCurrentPos;
-        candidate.rcArea = {saturate(std::floor(caret->x * s)), saturate(std::floor(caret->y * s)),
-                            saturate(std::ceil(caret->right() * s)), saturate(std::ceil(caret->bottom() * s))};
+        candidate.rcArea = {saturate<int>(std::floor(caret->x * s)), saturate<int>(std::floor(caret->y * s)),
+                            saturate<int>(std::ceil(caret->right() * s)), saturate<int>(std::ceil(caret->bottom() * s))};
         ImmSetCandidateWindow(imc, &candidate);
         ImmReleaseContext(hwnd, imc);
     }
@@ -427,10 +423,10 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_GETMINMAXINFO: {
         auto* info = reinterpret_cast<MINMAXINFO*>(lparam);
         const float s = scale();
-        info->ptMinTrackSize.x = std::max(1, saturate(std::ceil(double(min_logical.width) * s)));
-        info->ptMinTrackSize.y = std::max(1, saturate(std::ceil(double(min_logical.height) * s)));
-        const int max_w = saturate(std::floor(double(max_logical.width) * s));
-        const int max_h = saturate(std::floor(double(max_logical.height) * s));
+        info->ptMinTrackSize.x = std::max(1, saturate<int>(std::ceil(double(min_logical.width) * s)));
+        info->ptMinTrackSize.y = std::max(1, saturate<int>(std::ceil(double(min_logical.height) * s)));
+        const int max_w = saturate<int>(std::floor(double(max_logical.width) * s));
+        const int max_h = saturate<int>(std::floor(double(max_logical.height) * s));
         if (max_w < info->ptMaxTrackSize.x) info->ptMaxTrackSize.x = std::max(max_w, int(info->ptMinTrackSize.x));
         if (max_h < info->ptMaxTrackSize.y) info->ptMaxTrackSize.y = std::max(max_h, int(info->ptMinTrackSize.y));
         return 0;

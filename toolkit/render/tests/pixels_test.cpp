@@ -1,7 +1,9 @@
 #include <doctest/doctest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "toolkit/render/canvas.hpp"
@@ -138,6 +140,42 @@ TEST_CASE("abutting cells of fractional width leave no seam; hairlines are one d
         for (int y = 0; y < frame.height(); ++y) rows += frame.pixel(2, y).a == 255 ? 1 : 0;
         CHECK(rows == std::max(1, int(std::lround(scale))));
         for (int y = 0; y < frame.height(); ++y) CHECK((frame.pixel(2, y).a == 0 || frame.pixel(2, y).a == 255));
+    }
+}
+
+TEST_CASE("lines keep one device thickness wherever they lie at fractional scales") {
+    // Device pixels with full cover along one row or column, and whether any pixel is partly covered.
+    auto covered = [](const PixelBuffer& frame, bool down) {
+        int full = 0;
+        bool partial = false;
+        const int n = down ? frame.height() : frame.width();
+        for (int i = 0; i < n; ++i) {
+            const int a = down ? frame.pixel(1, i).a : frame.pixel(i, 1).a;
+            full += a == 255 ? 1 : 0;
+            partial = partial || (a != 0 && a != 255);
+        }
+        return std::pair{full, partial};
+    };
+    for (float scale : {1.25f, 1.5f, 1.75f}) {
+        for (float thickness : {1.0f, 2.0f}) {
+            const int want = std::max(1, int(std::floor(thickness * scale + 0.5f)));
+            for (int k = 0; k < 12; ++k) {
+                const float at = 2.1f + float(k) * 0.37f;  // fractions spread over the pixel
+                CAPTURE(scale);
+                CAPTURE(thickness);
+                CAPTURE(at);
+                const int side = int(12 * scale);
+                PixelBuffer across(side, side), down(side, side);
+                Canvas a(across, scale), d(down, scale);
+                a.translate(0, 0.3f);  // an element's offset adds to the position
+                a.fill_rect({0, at, 4, thickness}, Color::black());
+                d.fill_rect({at, 0, thickness, 4}, Color::black());
+                for (auto [rows, partial] : {covered(across, true), covered(down, false)}) {
+                    CHECK(rows == want);
+                    CHECK_FALSE(partial);
+                }
+            }
+        }
     }
 }
 

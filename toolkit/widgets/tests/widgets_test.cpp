@@ -552,6 +552,56 @@ TEST_CASE("scroll view: bars only on overflow, over the content, and both ways o
     }
 }
 
+TEST_CASE("scroll view: an offset past a new end of the content comes back to it, both ways") {
+    struct Case {
+        const char* name;
+        Orientation axis;
+        float content, view;  // the new content and view extents along `axis`
+        float end;            // the new largest offset
+    };
+    const Case cases[] = {
+        {"content narrower, part of the old overflow left", Orientation::horizontal, 400, 300, 100},
+        {"content narrower, fits", Orientation::horizontal, 250, 300, 0},
+        {"view wider", Orientation::horizontal, 500, 450, 50},
+        {"content shorter, part of the old overflow left", Orientation::vertical, 300, 200, 100},
+        {"content shorter, fits", Orientation::vertical, 150, 200, 0},
+        {"view taller", Orientation::vertical, 600, 500, 100},
+    };
+    for (const Case& c : cases) {
+        INFO(std::string(c.name));
+        Fixture f;
+        auto& view = f.window.add<ScrollView>();
+        view.width = 300;
+        view.height = 200;
+        auto& content = view.add_content<Element>();
+        content.min_width = 500;
+        content.fixed_height(600);
+        f.show();
+        f.backend().wheel(100, 100, 1000, 1000);  // both ways to the end
+        REQUIRE(view.viewport().scroll_x() == 200);
+        REQUIRE(view.viewport().scroll_y() == 400);
+
+        const bool across = c.axis == Orientation::horizontal;
+        f.platform.event_loop().post([&] {
+            if (across) {
+                content.min_width = c.content;
+                view.width = c.view;
+            } else {
+                content.fixed_height(c.content);
+                view.height = c.view;
+            }
+        });
+        f.platform.advance(1ms);
+        const float offset = across ? view.viewport().scroll_x() : view.viewport().scroll_y();
+        const float other = across ? view.viewport().scroll_y() : view.viewport().scroll_x();
+        CHECK(offset == c.end);
+        CHECK(other == (across ? 400 : 200));  // the other axis keeps its place
+        // The content is drawn from the kept offset, not from the old one.
+        const Point at = content.window_position();
+        CHECK((across ? at.x : at.y) == -c.end);
+    }
+}
+
 // Wraps like text: the narrower it is, the taller it wants to be.
 struct HeightForWidth : Element {
     LayoutInfo implicit_layout_info(Orientation o) const override {

@@ -1,0 +1,44 @@
+#pragma once
+// Real-to-integer conversions. A plain cast of NaN or of an out-of-range real is
+// undefined behaviour, so every such conversion goes through here.
+
+#include <cmath>
+#include <concepts>
+#include <limits>
+
+namespace toolkit {
+
+// Truncates toward zero; below the range gives the lowest value, above the highest, NaN 0.
+template <std::integral T>
+inline T saturate(double x) {
+    constexpr T lo = std::numeric_limits<T>::min();
+    constexpr T hi = std::numeric_limits<T>::max();
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(lo)) return lo;
+    // double(hi) may round up past hi (for 64-bit types), so test with >=.
+    if (x >= static_cast<double>(hi)) return hi;
+    return static_cast<T>(x);
+}
+
+// Half away from zero. Not std::round: MinGW's rounds 0.49999999999999994 up to 1.
+// The fraction x - trunc(x) is exact, so the test against 0.5 is too.
+inline double round_half_away(double x) {
+    const double whole = std::trunc(x);
+    return std::abs(x - whole) >= 0.5 ? whole + std::copysign(1.0, x) : whole;
+}
+
+// Rounds half away from zero, then saturates. Use it instead of saturating after
+// std::lround, whose long is 32 bits on Windows and overflows first.
+template <std::integral T>
+inline T round_saturate(double x) {
+    return saturate<T>(round_half_away(x));
+}
+
+// Clamps to [lo, hi]; NaN passes through so that the final conversion turns it into 0.
+constexpr double clamp_keep_nan(double x, double lo, double hi) {
+    if (x < lo) return lo;
+    if (x > hi) return hi;
+    return x;
+}
+
+}  // namespace toolkit

@@ -1,0 +1,48 @@
+#include <doctest/doctest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "toolkit/core/rounding.hpp"
+
+using namespace toolkit;
+
+TEST_CASE("saturating conversions: halves, large, negative, infinite and NaN values") {
+    constexpr int MAX = std::numeric_limits<int>::max();
+    constexpr int MIN = std::numeric_limits<int>::min();
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double x;
+        int truncated, rounded;  // saturate<int>, round_saturate<int>
+        int byte;                // round_saturate<std::uint8_t>
+    } cases[] = {
+        {0.49999999999999994, 0, 0, 0},  // std::round on MinGW gives 1
+        {0.5, 0, 1, 1},
+        {-0.5, 0, -1, 0},
+        {2.5, 2, 3, 3},
+        {-2.5, -2, -3, 0},
+        {-1.7, -1, -2, 0},
+        {254.5, 254, 255, 255},
+        {255.5, 255, 256, 255},
+        {2147483647.4, MAX, MAX, 255},
+        {2147483647.5, MAX, MAX, 255},  // rounds to 2^31 before it saturates
+        {-2147483648.6, MIN, MIN, 0},
+        {1e300, MAX, MAX, 255},
+        {-1e300, MIN, MIN, 0},
+        {inf, MAX, MAX, 255},
+        {-inf, MIN, MIN, 0},
+        {nan, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.x);
+        CHECK(saturate<int>(c.x) == c.truncated);
+        CHECK(round_saturate<int>(c.x) == c.rounded);
+        CHECK(int(round_saturate<std::uint8_t>(c.x)) == c.byte);
+    }
+    // double(INT64_MAX) is 2^63, one past the range.
+    CHECK(saturate<std::int64_t>(9223372036854775807.0) == std::numeric_limits<std::int64_t>::max());
+    CHECK(std::isnan(clamp_keep_nan(nan, 0, 1)));
+    CHECK(clamp_keep_nan(-3, 0, 1) == 0);
+}
