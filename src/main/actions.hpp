@@ -9,7 +9,8 @@
 
 namespace shadeloom {
 
-// Makes the colour current while the window exists; always schedules a save.
+// Makes the colour current while the window exists; always schedules a save. keep_editors:
+// the hex field keeps its text.
 void set_color(AppState& state, Rgb c, bool keep_editors);
 // The text to the clipboard, owned by the host window when there is one; false: not written.
 bool write_clipboard(AppState& state, std::string_view text);
