@@ -103,12 +103,12 @@ struct PickerState {
     HWND overlay_window = nullptr;
     std::int32_t origin_x = 0, origin_y = 0;
     DibSurface capture;
-    std::vector<PixRect> monitors;  // capture coordinates
-    PixRect hint_rect{0, 0, 0, 0};
+    std::vector<PixelRect> monitors;  // capture coordinates
+    PixelRect hint_rect{0, 0, 0, 0};
     MagnifierRenderer renderer;  // holds the scale of the last render
     std::unique_ptr<GdiText> text;
     std::int32_t cursor_x = 0, cursor_y = 0;
-    PixRect magnifier_rect{0, 0, 0, 0};
+    PixelRect magnifier_rect{0, 0, 0, 0};
     std::uint32_t zoom_index = 3;
     std::int32_t wheel_remainder = 0;  // wheel delta short of a whole notch
     std::function<void(PickResult)> completion;
@@ -144,19 +144,19 @@ CaptureView capture_view(const PickerState& st) {
 
 MonitorAt monitor_in_capture(const PickerState& st) {
     MonitorAt m = monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y);
-    m.rect = PixRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
+    m.rect = PixelRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
                      m.rect.bottom - st.origin_y};
     return m;
 }
 
-PixRect draw_magnifier(PickerState& st) {
+PixelRect draw_magnifier(PickerState& st) {
     const MonitorAt mon = monitor_in_capture(st);
     st.renderer.set_scale(mon.scale);
     const MagnifierLayout& m = st.renderer.layout();
     if (!st.magnifier || st.magnifier->width() != m.W || st.magnifier->height() != m.H) {
         st.magnifier.reset();
         if (!g_faults.magnifier) st.magnifier = create_dib(m.W, m.H);
-        if (!st.magnifier) return PixRect{0, 0, 0, 0};
+        if (!st.magnifier) return PixelRect{0, 0, 0, 0};
     }
     const MagnifierFrame frame{st.cursor_x, st.cursor_y, mon.rect, st.zoom_index, st.spot_size, st.hex_upper, st.hex_hash};
     const OverlayView view{capture_view(st), st.hint_surface ? st.hint_surface->pixels() : nullptr, st.hint_rect};
@@ -169,7 +169,7 @@ PixRect draw_magnifier(PickerState& st) {
 void render_bubble(PickerState& st) {
     const double s = st.renderer.scale();
     const TextPainter& painter = st.text->painter();
-    PixRect rect{0, 0, 0, 0};
+    PixelRect rect{0, 0, 0, 0};
     {
         std::optional<DibSurface> probe = create_dib(1, 1);
         if (!probe) return;
@@ -186,16 +186,16 @@ void render_bubble(PickerState& st) {
     st.hint_rect = rect;
 }
 
-std::vector<PixRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
+std::vector<PixelRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
     struct Walk {
-        std::vector<PixRect> rects;
+        std::vector<PixelRect> rects;
         std::int32_t ox, oy;
     } walk{{}, origin_x, origin_y};
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
             auto* w = reinterpret_cast<Walk*>(data);
-            w->rects.push_back(PixRect{r->left - w->ox, r->top - w->oy, r->right - w->ox, r->bottom - w->oy});
+            w->rects.push_back(PixelRect{r->left - w->ox, r->top - w->oy, r->right - w->ox, r->bottom - w->oy});
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&walk));
@@ -210,7 +210,7 @@ void pick_completion(const PickRequest& request, PickResult result) {
 
 void picker_refresh(std::int32_t x, std::int32_t y) {
     HWND window = nullptr;
-    PixRect before{}, after{};
+    PixelRect before{}, after{};
     {
         if (!g_state) return;
         const Borrow borrow;
@@ -280,7 +280,7 @@ void paint(HWND window) {
     if (g_state) {
         const Borrow borrow;
         const PickerState& st = *g_state;
-        const PixRect& m = st.magnifier_rect;
+        const PixelRect& m = st.magnifier_rect;
         ExcludeClipRect(dc, m.left, m.top, m.right, m.bottom);
         const RECT& r = ps.rcPaint;
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, st.capture.dc(), r.left, r.top, SRCCOPY);
@@ -593,9 +593,9 @@ MonitorAt monitor_at(std::int32_t x, std::int32_t y) {
     const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    MonitorAt out{PixRect{0, 0, 0, 0}, 1.0};
+    MonitorAt out{PixelRect{0, 0, 0, 0}, 1.0};
     if (GetMonitorInfoW(monitor, &info)) {
-        out.rect = PixRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+        out.rect = PixelRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
     }
     UINT dpi_x = 96, dpi_y = 96;
     if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y))) out.scale = dpi_x / 96.0;
@@ -607,8 +607,8 @@ namespace picker_detail {
 Faults& faults() { return g_faults; }
 std::int64_t live_gdi_objects() { return g_gdi_objects; }
 HWND overlay_window() { return g_state ? g_state->overlay_window : nullptr; }
-PixRect magnifier_rect() { return g_state ? g_state->magnifier_rect : PixRect{0, 0, 0, 0}; }
-PixRect hint_rect() { return g_state ? g_state->hint_rect : PixRect{0, 0, 0, 0}; }
+PixelRect magnifier_rect() { return g_state ? g_state->magnifier_rect : PixelRect{0, 0, 0, 0}; }
+PixelRect hint_rect() { return g_state ? g_state->hint_rect : PixelRect{0, 0, 0, 0}; }
 std::uint32_t zoom_index() { return g_state ? g_state->zoom_index : 0; }
 double magnifier_scale() { return g_state ? g_state->renderer.scale() : 0; }
 

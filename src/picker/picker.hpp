@@ -100,7 +100,7 @@ void on_pick_result(PickHost& host, PickResult result, bool was_visible, bool hi
 void reenable_transitions(HWND window);
 
 struct MonitorAt {
-    PixRect rect;  // the whole monitor, screen coordinates
+    PixelRect rect;  // the whole monitor, screen coordinates
     double scale;  // effective DPI / 96
 };
 // The monitor nearest to a screen point.

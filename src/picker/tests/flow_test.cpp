@@ -231,8 +231,8 @@ TEST_CASE("an empty hint gives no bubble; a failed bubble or magnifier surface g
         SetCursorPos(900 + h.origin_x, 500 + h.origin_y);
         open_pick(h);
         REQUIRE(is_picking());
-        CHECK((picker_detail::hint_rect() != PixRect{0, 0, 0, 0}) == c.bubble);
-        CHECK((picker_detail::magnifier_rect() != PixRect{0, 0, 0, 0}) == c.magnifier);
+        CHECK((picker_detail::hint_rect() != PixelRect{0, 0, 0, 0}) == c.bubble);
+        CHECK((picker_detail::magnifier_rect() != PixelRect{0, 0, 0, 0}) == c.magnifier);
         // The overlay paints without the surfaces that failed.
         CHECK(pump_until([] { return !GetUpdateRect(picker_detail::overlay_window(), nullptr, FALSE); }));
         h.log.clear();

@@ -59,9 +59,9 @@ void open_at(Harness& h, std::int32_t x, std::int32_t y) {
     h.log.clear();
 }
 
-PixRect expected_magnifier(const Harness& h, POINT c) {
+PixelRect expected_magnifier(const Harness& h, POINT c) {
     const MonitorAt mon = monitor_at(c.x + h.origin_x, c.y + h.origin_y);
-    const PixRect m{mon.rect.left - h.origin_x, mon.rect.top - h.origin_y, mon.rect.right - h.origin_x,
+    const PixelRect m{mon.rect.left - h.origin_x, mon.rect.top - h.origin_y, mon.rect.right - h.origin_x,
                     mon.rect.bottom - h.origin_y};
     return place_magnifier(magnifier_layout(mon.scale), m, c.x, c.y);
 }

@@ -213,7 +213,7 @@ public:
     // `cells` cells to the right of the centre showing its right neighbours.
     bool wait_lens(std::int32_t x, std::int32_t y, std::int32_t cells = 0, std::int32_t cell = 10) const {
         return pump_until([&] {
-            const PixRect mag = picker_detail::magnifier_rect();
+            const PixelRect mag = picker_detail::magnifier_rect();
             const MagnifierLayout m = magnifier_layout(picker_detail::magnifier_scale());
             const std::int32_t c0 = m.P + m.L / 2;
             for (std::int32_t i = 0; i <= cells; ++i)
