@@ -166,8 +166,6 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     state->desktop = std::make_shared<DesktopWindow>();
     state->desktop->link = full_link(weak_ui, state);
     if (s.native_frame) state->desktop->native = s.native_frame();
-    // Owned by the state, so a pick request's weak reference fails exactly when the state is gone.
-    if (s.make_pick_host) state->pick_host = s.make_pick_host(state);
     app.state = state;
     const std::weak_ptr<AppState> weak = state;
 

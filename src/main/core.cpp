@@ -154,7 +154,7 @@ void request_fit_height(AppState& state) {
 }
 
 void start_pick_from(AppState& state) {
-    if (state.services && state.services->start_pick) state.services->start_pick(state.pick_host);
+    if (state.services && state.services->start_pick) state.services->start_pick(state);
 }
 
 void on_host_event(const std::shared_ptr<AppState>& state, HostEvent event) {

@@ -94,12 +94,6 @@ PixelRect place_magnifier(const MagnifierLayout& m, PixelRect mon, std::int32_t 
                    static_cast<std::int32_t>(y + H)};
 }
 
-void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max) {
-    std::erase(history, text);
-    history.insert(history.begin(), text);
-    if (history.size() >= history_max) history.resize(static_cast<std::size_t>(history_max));
-}
-
 std::string rgb_decimal_text(Rgb c) {
     std::string out;
     for (const std::uint8_t v : {c.r, c.g, c.b}) {

@@ -52,9 +52,6 @@ MagnifierLayout magnifier_layout(double scale);
 // coordinate system: right/below the cursor, flipped at the monitor's edges.
 PixelRect place_magnifier(const MagnifierLayout& m, PixelRect monitor, std::int32_t cx, std::int32_t cy);
 
-// Moves text to the front (removing equal entries) and cuts to history_max.
-void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max);
-
 // The picker's rounding: half away from zero / toward zero, saturating to
 // int32, NaN gives 0.
 std::int32_t round_i32(double v);

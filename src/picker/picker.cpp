@@ -7,7 +7,11 @@
 #include <shellscalingapi.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "picker/detail/testing.hpp"
 
@@ -15,7 +19,6 @@ namespace shadeloom {
 
 namespace {
 
-using namespace std::chrono_literals;
 using picker_detail::GdiText;
 
 std::int64_t g_gdi_objects = 0;
@@ -123,7 +126,6 @@ struct PickerCompletion {
 
 std::optional<PickerState> g_state;
 std::optional<PickerCompletion> g_completion;
-bool g_starting = false;
 
 // Borrows of g_state must never span a call that can re-enter the window
 // procedure; a violation aborts instead of reading a state that is gone.
@@ -200,12 +202,6 @@ std::vector<PixelRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_
         },
         reinterpret_cast<LPARAM>(&walk));
     return walk.rects;
-}
-
-void pick_completion(const PickRequest& request, PickResult result) {
-    const std::shared_ptr<PickHost> host = request.host.lock();
-    if (!host) return;
-    on_pick_result(*host, result, request.was_visible, request.hidden);
 }
 
 void picker_refresh(std::int32_t x, std::int32_t y) {
@@ -344,10 +340,6 @@ LRESULT CALLBACK picker_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARA
     }
 }
 
-void cancel_start(PickHost& host, const PickRequest& request) {
-    on_pick_result(host, PickResult{}, request.was_visible, request.hidden);
-}
-
 }  // namespace
 
 DibSurface::DibSurface(HDC dc, HBITMAP bitmap, HGDIOBJ old_object, std::uint32_t* pixels, std::int32_t width,
@@ -414,61 +406,13 @@ std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h) {
 
 bool is_picking() { return g_state.has_value(); }
 
-bool pick_in_progress() { return g_starting || is_picking(); }
-
-void start_pick(const std::shared_ptr<PickHost>& host) {
-    if (!host || pick_in_progress()) return;
-    PickRequest request{host, false, false};
-    if (host->window_visible()) {
-        const HWND main = host->main_hwnd();
-        const bool visible = main ? IsWindowVisible(main) != 0 : true;
-        if (host->settings().picker.hide_window && visible) {
-            if (host->main_window_exists()) {
-                host->remember_window_geometry();
-                if (const HWND hwnd = host->main_hwnd()) set_transitions_disabled(hwnd, TRUE);
-                host->hide_main_window();
-            }
-            request.hidden = true;
-            request.was_visible = true;
-        } else {
-            request.was_visible = visible;
-        }
-    }
-    g_starting = true;
-    const auto delay = request.hidden ? 16ms : 0ms;
-    if (!host->single_shot(delay, [request] { open_picker_overlay(request); })) {
-        // Without a timer the window hidden above would never come back.
-        g_starting = false;
-        cancel_start(*host, request);
-    }
-}
-
-void open_picker_overlay(PickRequest request) {
-    if (request.hidden) {
-        DwmFlush();
-        DwmFlush();
-    }
-    const std::shared_ptr<PickHost> host = request.host.lock();
-    if (!host) {
-        g_starting = false;
-        return;
-    }
-    const Settings& settings = host->settings();
-    const std::uint32_t spot_size = settings.picker.spot_size;
-    const std::uint32_t zoom_setting = settings.picker.zoom;
-    const bool hex_upper = settings.format.hex_upper, hex_hash = settings.format.hex_hash;
-    std::string hint_text = host->hint_text();
-    const std::string family = host->ui_font_family();
-    auto post = host->post;
-    std::function<void(PickResult)> completion = [request](PickResult result) { pick_completion(request, result); };
-    g_starting = false;
-
-    if (is_picking()) return cancel_start(*host, request);
+bool open_picker_overlay(PickHost host) {
+    if (is_picking()) return false;
     const std::int32_t ox = GetSystemMetrics(SM_XVIRTUALSCREEN), oy = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const std::int32_t width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     std::optional<DibSurface> capture;
     if (!g_faults.capture) capture = create_dib(width, height);
-    if (!capture) return cancel_start(*host, request);
+    if (!capture) return false;
     {
         const HDC screen = GetDC(nullptr);
         BitBlt(capture->dc(), 0, 0, width, height, screen, ox, oy, SRCCOPY | CAPTUREBLT);
@@ -488,7 +432,7 @@ void open_picker_overlay(PickRequest request) {
         g_faults.window ? nullptr
                         : CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME, L"Shadeloom Picker", WS_POPUP,
                                           ox, oy, width, height, nullptr, nullptr, instance, nullptr);
-    if (!window) return cancel_start(*host, request);
+    if (!window) return false;
     set_transitions_disabled(window, TRUE);
     // No input context: an IME left on by a text field would otherwise take
     // the keys first and hand them on as VK_PROCESSKEY.
@@ -498,11 +442,11 @@ void open_picker_overlay(PickRequest request) {
     GetCursorPos(&cursor);
     PickerState st{.magnifier = std::nullopt,
                    .hint_surface = std::nullopt,
-                   .hint_text = std::move(hint_text),
-                   .spot_size = spot_size,
-                   .zoom_setting = zoom_setting,
-                   .hex_upper = hex_upper,
-                   .hex_hash = hex_hash,
+                   .hint_text = std::move(host.hint_text),
+                   .spot_size = host.spot_size,
+                   .zoom_setting = host.zoom,
+                   .hex_upper = host.hex_upper,
+                   .hex_hash = host.hex_hash,
                    .overlay_window = window,
                    .origin_x = ox,
                    .origin_y = oy,
@@ -510,14 +454,14 @@ void open_picker_overlay(PickRequest request) {
                    .monitors = monitor_rects(ox, oy),
                    .hint_rect = {0, 0, 0, 0},
                    .renderer = {},
-                   .text = std::make_unique<GdiText>(family),
+                   .text = std::make_unique<GdiText>(host.font_family),
                    .cursor_x = cursor.x - ox,
                    .cursor_y = cursor.y - oy,
                    .magnifier_rect = {0, 0, 0, 0},
-                   .zoom_index = start_zoom_index(zoom_setting),
+                   .zoom_index = start_zoom_index(host.zoom),
                    .wheel_remainder = 0,
-                   .completion = std::move(completion),
-                   .post = std::move(post),
+                   .completion = std::move(host.completion),
+                   .post = std::move(host.post),
                    .left_down = false,
                    .right_down = false};
     // The bubble comes first, at the cursor monitor's scale, so that the
@@ -537,6 +481,7 @@ void open_picker_overlay(PickRequest request) {
     SetForegroundWindow(window);
     SetFocus(window);
     UpdateWindow(window);
+    return true;
 }
 
 void picker_finish(PickResult result) {
@@ -564,30 +509,6 @@ void deliver_pick_result() {
     g_completion.reset();
     c.callback(c.result);
 }
-
-void on_pick_result(PickHost& host, PickResult result, bool was_visible, bool hidden) {
-    if (result.picked) {
-        if (host.main_window_exists()) {
-            push_history(host.history(), hex_string(result.color, true, true), host.settings().history_max);
-            host.refresh_library_lists();
-        }
-        host.set_color(result.color, false);
-        const Settings& settings = host.settings();
-        const std::string id = settings.picker.copy_format;
-        const std::string value = format_color(result.color, id, settings.format);
-        if (settings.picker.auto_copy) host.copy_with_toast(id, value);
-    }
-    if (hidden) {
-        host.show_main_window();
-        if (const HWND main = host.main_hwnd()) {
-            host.single_shot(300ms, [main] { reenable_transitions(main); });
-        }
-    } else if (was_visible) {
-        if (const HWND main = host.main_hwnd()) host.bring_to_front(main);
-    }
-}
-
-void reenable_transitions(HWND window) { set_transitions_disabled(window, FALSE); }
 
 MonitorAt monitor_at(std::int32_t x, std::int32_t y) {
     const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);

@@ -11,8 +11,7 @@ TEST_CASE("a pick at 150 %") {
     h.settings.picker.hide_window = false;
     REQUIRE(monitor_at(960, 540).scale == doctest::Approx(1.5));
     SetCursorPos(700 + h.origin_x, 700 + h.origin_y);
-    start_pick(h.host);
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     CHECK(picker_detail::magnifier_scale() == 1.5);
     const PixelRect mag = picker_detail::magnifier_rect();
@@ -29,6 +28,5 @@ TEST_CASE("a pick at 150 %") {
     h.log.clear();
     SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
     h.run_posts();
-    REQUIRE(h.log.size() >= 2);
-    CHECK(h.log[1] == "set_color " + hex_string(to_rgb(pattern_color(700, 700)), true, true));
+    CHECK(h.joined_log() == "picked " + hex_string(to_rgb(pattern_color(700, 700)), true, true));
 }

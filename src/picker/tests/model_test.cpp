@@ -186,28 +186,6 @@ TEST_CASE("place_magnifier flips at the edges and clamps") {
     }
 }
 
-TEST_CASE("push_history") {
-    using H = std::vector<std::string>;
-    struct Case {
-        const char* what;
-        H before;
-        std::uint64_t max;
-        H after;
-    };
-    const Case cases[] = {
-        {"new entry", {"#111111", "#222222"}, 50, {"#FFFFFF", "#111111", "#222222"}},
-        {"several duplicates", {"#111111", "#FFFFFF", "#222222", "#FFFFFF"}, 50, {"#FFFFFF", "#111111", "#222222"}},
-        {"at history_max", {"#111111", "#222222", "#333333"}, 3, {"#FFFFFF", "#111111", "#222222"}},
-        {"longer than history_max", {"#1", "#2", "#3", "#4", "#5"}, 2, {"#FFFFFF", "#1"}},
-        {"zero max", {"#1"}, 0, {}},
-    };
-    for (const Case& c : cases) {
-        H h = c.before;
-        push_history(h, "#FFFFFF", c.max);
-        CHECK_MESSAGE(h == c.after, c.what);
-    }
-}
-
 TEST_CASE("rgb decimal text") {
     CHECK(rgb_decimal_text(Rgb{255, 107, 53}) == "255, 107, 53");
     CHECK(rgb_decimal_text(Rgb{0, 0, 0}) == "0, 0, 0");

@@ -28,10 +28,10 @@ std::size_t pattern_mismatches(const Screenshot& s, PixelRect magnifier, PixelRe
 
 void open_pick_at(Harness& h, std::int32_t x, std::int32_t y) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
-    start_pick(h.host);
+    if (h.settings.picker.hide_window) h.hide_main_to_tray();
     // The capture follows: the pattern must show at the cursor and where a hidden main window was.
     REQUIRE(h.wait_uncovered(x, y));
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
 }
@@ -40,10 +40,8 @@ Rgb confirm(Harness& h) {
     h.log.clear();
     SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
     h.run_posts();
-    while (h.fire_timer()) {
-    }
-    REQUIRE(h.log.size() >= 2);
-    const std::string hex = h.log[1].substr(std::string("set_color #").size());
+    REQUIRE(h.log.size() == 1);
+    const std::string hex = h.log[0].substr(std::string("picked #").size());
     const auto v = static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
     return to_rgb(v);
 }

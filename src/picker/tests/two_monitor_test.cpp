@@ -16,10 +16,10 @@ constexpr PixelRect PRIMARY{1280, 0, 3200, 1080};
 Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixelRect* magnifier = nullptr, PixelRect* bubble = nullptr,
             const char* shot = nullptr) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
-    start_pick(h.host);
+    if (h.settings.picker.hide_window) h.hide_main_to_tray();
     // The capture follows: the pattern must show at the cursor and where a hidden main window was.
     REQUIRE(h.wait_uncovered(x, y));
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
     if (magnifier) *magnifier = picker_detail::magnifier_rect();
@@ -43,10 +43,8 @@ Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixelRect* magnifier = n
     h.log.clear();
     SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
     h.run_posts();
-    while (h.fire_timer()) {
-    }
-    REQUIRE(h.log.size() >= 2);
-    const auto v = static_cast<std::uint32_t>(std::strtoul(h.log[1].c_str() + std::string("set_color #").size(), nullptr, 16));
+    REQUIRE(h.log.size() == 1);
+    const auto v = static_cast<std::uint32_t>(std::strtoul(h.log[0].c_str() + std::string("picked #").size(), nullptr, 16));
     return to_rgb(v);
 }
 
