@@ -94,7 +94,7 @@ struct OverlayView {
 
 struct MagnifierFrame {
     std::int32_t cursor_x, cursor_y;  // capture coordinates
-    PixelRect monitor;                  // capture coordinates
+    PixelRect monitor;                // capture coordinates
     std::uint32_t zoom_index;
     std::uint32_t spot_size;
     bool hex_upper, hex_hash;

@@ -71,7 +71,7 @@ void deliver_pick_result();
 
 struct MonitorAt {
     PixelRect rect;  // the whole monitor, screen coordinates
-    double scale;  // effective DPI / 96
+    double scale;    // effective DPI / 96
 };
 // The monitor nearest to a screen point.
 MonitorAt monitor_at(std::int32_t x, std::int32_t y);

@@ -10,7 +10,7 @@ using namespace shadeloom::test;
 // Run by two-monitor-run on Xorg: 1920x1080 primary, 1280x1024 left of it.
 namespace {
 
-constexpr PixelRect LEFT{0, 0, 1280, 1024};      // capture coordinates
+constexpr PixelRect LEFT{0, 0, 1280, 1024};  // capture coordinates
 constexpr PixelRect PRIMARY{1280, 0, 3200, 1080};
 
 Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixelRect* magnifier = nullptr, PixelRect* bubble = nullptr,
