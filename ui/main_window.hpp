@@ -118,7 +118,7 @@ public:
     toolkit::Property<bool> toast_visible{false};
     toolkit::Property<std::string> copied_format;
     toolkit::Property<std::string> version{std::string("1.0.0")};
-    // Shows the window outline.
+    // Draws the 1 px window outline, which the system draws itself from Windows 11 on.
     toolkit::Property<bool> before_windows_11{false};
 
     // --- Written by the desktop side (in) ---
@@ -158,7 +158,7 @@ public:
     toolkit::Callback<void()> fit_height;
     toolkit::Callback<void()> minimize_window;
 
-    // --- For the window's own components (parts 2 to 4 fill these cells) ---
+    // --- For the window's own components, which fill these cells ---
     toolkit::Window& window() { return *window_; }
     // The empty boxes of the content column: header 216, pick button 44, tab bar 34.
     toolkit::Element& header_cell() { return *header_cell_; }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "toolkit/layout/box_layout.hpp"
-#include "ui/header/colour_card.hpp"
+#include "ui/header/color_card.hpp"
 #include "ui/header/shade_strip.hpp"
 #include "ui/main_window.hpp"
 #include "ui/pick_button.hpp"
@@ -14,8 +14,8 @@ namespace ui {
 
 namespace {
 
-ColourCard& build_card(toolkit::Element& at, MainWindow& w) {
-    auto& card = at.add<ColourCard>();
+ColorCard& build_card(toolkit::Element& at, MainWindow& w) {
+    auto& card = at.add<ColorCard>();
     card.fixed_height(184);
     card.current_color = [&w] { return w.current_color(); };
     card.on_color = [&w] { return w.on_color(); };

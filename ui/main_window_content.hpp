@@ -5,14 +5,14 @@
 namespace ui {
 
 class MainWindow;
-class ColourCard;
+class ColorCard;
 class ShadeStrip;
 class PickButton;
 class TabBar;
 class Toast;
 
 struct MainContent {
-    ColourCard* card = nullptr;
+    ColorCard* card = nullptr;
     ShadeStrip* strip = nullptr;
     PickButton* pick = nullptr;
     TabBar* tabs = nullptr;

@@ -22,6 +22,12 @@ void set_color(AppState& state, Rgb c, bool keep_editors) {
     schedule_save(state);
 }
 
+void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max) {
+    std::erase(history, text);
+    history.insert(history.begin(), text);
+    if (history.size() >= history_max) history.resize(static_cast<std::size_t>(history_max));
+}
+
 bool write_clipboard(AppState& state, std::string_view text) {
     if (!state.services || !state.services->set_clipboard_text) return false;
     std::optional<NativeHandle> owner;

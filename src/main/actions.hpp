@@ -2,15 +2,20 @@
 // The handlers that act on the current colour and the two library lists, and copying with its
 // confirmation. Each takes the state; the registered closures lock their weak reference first.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main/app_state.hpp"
 
 namespace shadeloom {
 
-// Makes the colour current while the window exists; always schedules a save.
+// Makes the colour current while the window exists; always schedules a save. keep_editors:
+// the hex field keeps its text.
 void set_color(AppState& state, Rgb c, bool keep_editors);
+// Moves text to the front (removing equal entries) and cuts to history_max.
+void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max);
 // The text to the clipboard, owned by the host window when there is one; false: not written.
 bool write_clipboard(AppState& state, std::string_view text);
 // Copies the text, then the toast and (with a window) the copied mark for 1.3 s.

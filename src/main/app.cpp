@@ -127,13 +127,12 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     if (!services) services = std::make_shared<const CoreServices>();
     const CoreServices& s = *services;
 
-    // Step 4: folders and stored state; nothing is written.
+    // Folders and stored state; nothing is written yet, so a window that fails leaves no file.
     const std::filesystem::path exe_dir = exe_dir_of(s.exe_path ? s.exe_path() : std::nullopt);
     const std::filesystem::path data_dir = choose_data_dir(exe_dir, s.appdata ? s.appdata() : std::nullopt);
     StoredState stored = load_stored_state(exe_dir, data_dir, s.read_autostart_state && s.read_autostart_state(),
                                            s.user_locale ? s.user_locale() : std::nullopt);
 
-    // Step 5.
     ui::MainWindow::Created created = ui::MainWindow::create(&platform);
     if (!created.window) return created.error.empty() ? std::string("unknown error") : created.error;
     App app;
@@ -141,7 +140,7 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     app.window = std::move(created.window);
     ui::MainWindow& window = *app.window;
 
-    // Steps 6 to 9.
+    // Icons, version and the translate handler before anything reads a translated text.
     const std::weak_ptr<ui::MainWindow> weak_ui = ui::main_window_weak(window);
     update_window_icons(window_link(weak_ui), 1.0);
     window.version.set(std::string("1.0.0"));
@@ -152,7 +151,7 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
         };
     }
 
-    // Step 10.
+    // The state; everything that follows holds it weakly.
     auto state = std::make_shared<AppState>();
     state->ui = weak_ui;
     state->exe_dir = exe_dir;
@@ -167,12 +166,10 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     state->desktop = std::make_shared<DesktopWindow>();
     state->desktop->link = full_link(weak_ui, state);
     if (s.native_frame) state->desktop->native = s.native_frame();
-    // Owned by the state, so a pick request's weak reference fails exactly when the state is gone.
-    if (s.make_pick_host) state->pick_host = s.make_pick_host(state);
     app.state = state;
     const std::weak_ptr<AppState> weak = state;
 
-    // Step 11, then the session end, which outlives the host.
+    // The host (tray, hotkey, second instance), then the session end, which outlives the host.
     if (s.create_host) {
         state->host = s.create_host([weak](HostEvent e) {
             if (const auto st = weak.lock()) on_host_event(st, e);
@@ -187,7 +184,7 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
         });
     }
 
-    // Step 12.
+    // The initial state into the window; the hotkey's failure toast waits for the first show.
     apply_language(*state, window);
     push_settings_to_ui(*state, window);
     refresh_theme(*state);
@@ -196,13 +193,12 @@ std::variant<App, std::string> app_start(std::shared_ptr<const CoreServices> ser
     refresh_library_lists(*state, window);
     const std::optional<std::string> hotkey_failure = register_hotkey_into(*state, &window);
 
-    // Step 13.
     register_handlers(state, window);
 
-    // Step 14: written while the window is still hidden.
+    // Written while the window is still hidden, so the outline is there from the first frame.
     window.before_windows_11.set(is_before_windows_11(s.build_number ? s.build_number() : std::nullopt));
 
-    // Steps 15 to 18.
+    // Placement and first show, styling once the window has a handle, then the scale watch.
     place_main_window(*state, options.tray_start);
     schedule_window_styling(state->desktop, 0);
     if (hotkey_failure) show_toast(*state, *hotkey_failure);

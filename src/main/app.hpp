@@ -43,7 +43,7 @@ int app_finish(App& app);
 int app_main(std::shared_ptr<const CoreServices> services, toolkit::Platform& platform, StartOptions options,
              std::ostream& errors);
 
-// Step 15: the saved place when it still lies on a monitor, the size for the monitor it shows
+// The saved place when it still lies on a monitor, the size for the monitor it shows
 // on, then the first show (unless a tray start with close_to_tray and a host).
 void place_main_window(AppState& state, bool tray_start);
 

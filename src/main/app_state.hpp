@@ -44,7 +44,6 @@ struct AppState : std::enable_shared_from_this<AppState> {
     // main_hwnd, window_visible and height_timer live here; its timers hold it weakly.
     std::shared_ptr<DesktopWindow> desktop;
     Rgb current_color{};
-    std::shared_ptr<PickHost> pick_host;
     std::shared_ptr<const CoreServices> services;
 };
 

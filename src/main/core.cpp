@@ -154,7 +154,7 @@ void request_fit_height(AppState& state) {
 }
 
 void start_pick_from(AppState& state) {
-    if (state.services && state.services->start_pick) state.services->start_pick(state.pick_host);
+    if (state.services && state.services->start_pick) state.services->start_pick(state);
 }
 
 void on_host_event(const std::shared_ptr<AppState>& state, HostEvent event) {
@@ -183,7 +183,6 @@ void on_host_event(const std::shared_ptr<AppState>& state, HostEvent event) {
 
 void register_handlers(const std::shared_ptr<AppState>& state, ui::MainWindow& window) {
     const std::weak_ptr<AppState> weak = state;
-    // Parts of the core that come later register theirs here, in the order of the callbacks.
     window.tab_changed = [weak](int index) {
         if (const auto s = weak.lock()) remember_tab(*s, index);
     };

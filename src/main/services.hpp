@@ -22,7 +22,6 @@
 namespace shadeloom {
 
 struct AppState;
-struct PickHost;
 
 template <class F>
 using Fn = std::function<F>;
@@ -61,8 +60,7 @@ struct CoreServices {
     Fn<void(const std::filesystem::path&, const Settings&, const std::vector<std::string>&,
             const std::vector<std::string>&)>
         save_all;
-    Fn<std::shared_ptr<PickHost>(const std::shared_ptr<AppState>&)> make_pick_host;
-    Fn<void(const std::shared_ptr<PickHost>&)> start_pick;
+    Fn<void(AppState&)> start_pick;
     Fn<bool()> pick_in_progress;
     // The native layer of the main window; empty: the platform's own (tests put fakes here).
     Fn<NativeFrame()> native_frame;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/host.hpp"
-#include "picker/picker.hpp"
+#include "main/pick_win32.hpp"
 #include "settings/store.hpp"
 #include "toolkit/backends/win32/clipboard.hpp"
 #include "win/winutil.hpp"
@@ -95,14 +95,12 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     s->open_link = [](std::string_view link) { shell_open(link); };
     s->set_autostart = set_autostart;
     s->rewrite_autostart_command = rewrite_autostart_command;
-    s->make_pick_host = make_pick_host;
-    s->start_pick = [](const std::shared_ptr<PickHost>& host) { start_pick(host); };
-    s->pick_in_progress = [] { return shadeloom::pick_in_progress(); };
+    s->start_pick = [](AppState& state) { start_pick(state); };
+    s->pick_in_progress = [] { return pick_in_progress(); };
     s->save_all = [](const std::filesystem::path& dir, const Settings& settings,
                      const std::vector<std::string>& history, const std::vector<std::string>& favorites) {
         save_all(dir, settings, history, favorites);
     };
-    // The picker's three members come with the pick.
     return s;
 }
 

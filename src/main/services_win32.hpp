@@ -20,9 +20,6 @@ std::optional<std::u16string> read_build_number();
 // APPDATA, nothing when it is unset or empty.
 std::optional<std::filesystem::path> appdata_folder();
 
-// The picker's host over the state; every member holds the state weakly.
-std::shared_ptr<PickHost> make_pick_host(const std::shared_ptr<AppState>& state);
-
 std::shared_ptr<const CoreServices> make_win32_services();
 
 }  // namespace shadeloom

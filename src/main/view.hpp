@@ -34,6 +34,7 @@ ColorItem make_color_item(Rgb c, bool upper, bool hash);
 // The texts that parse, in order; the others are left out without a message.
 toolkit::ModelPtr<ColorItem> swatch_model(const std::vector<std::string>& texts, bool upper, bool hash);
 
+// Every property of the current colour; keep_editors leaves the hex field's text as it is.
 void refresh_color_view(AppState& state, MainWindow& window, bool keep_editors);
 void refresh_library_lists(AppState& state, MainWindow& window);
 void refresh_format_list(AppState& state, MainWindow& window);

@@ -40,7 +40,7 @@ namespace {
 bool covered(const CaptureView& capture, std::int32_t x, std::int32_t y) {
     if (x < 0 || y < 0 || x >= capture.width || y >= capture.height) return false;
     if (capture.monitors.empty()) return true;
-    for (const PixRect& m : capture.monitors) {
+    for (const PixelRect& m : capture.monitors) {
         if (x >= m.left && x < m.right && y >= m.top && y < m.bottom) return true;
     }
     return false;
@@ -80,7 +80,7 @@ MagnifierLayout magnifier_layout(double s) {
     return m;
 }
 
-PixRect place_magnifier(const MagnifierLayout& m, PixRect mon, std::int32_t cx, std::int32_t cy) {
+PixelRect place_magnifier(const MagnifierLayout& m, PixelRect mon, std::int32_t cx, std::int32_t cy) {
     // 64-bit so that extreme monitor rectangles cannot overflow.
     const std::int64_t W = m.W, H = m.H, P = m.P, G = m.G, L = m.L;
     std::int64_t x = cx + G - P + W <= mon.right ? cx + G - P : cx - G - L - P;
@@ -90,14 +90,8 @@ PixRect place_magnifier(const MagnifierLayout& m, PixRect mon, std::int32_t cx, 
     };
     x = clamp_axis(x, std::int64_t{mon.left} - P, std::int64_t{mon.right} + P - W);
     y = clamp_axis(y, std::int64_t{mon.top} - P, std::int64_t{mon.bottom} + P - H);
-    return PixRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + W),
+    return PixelRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + W),
                    static_cast<std::int32_t>(y + H)};
-}
-
-void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max) {
-    std::erase(history, text);
-    history.insert(history.begin(), text);
-    if (history.size() >= history_max) history.resize(static_cast<std::size_t>(history_max));
 }
 
 std::string rgb_decimal_text(Rgb c) {
@@ -149,7 +143,7 @@ bool MagnifierRenderer::set_scale(double scale) {
     return true;
 }
 
-PixRect MagnifierRenderer::place(const MagnifierFrame& frame) const {
+PixelRect MagnifierRenderer::place(const MagnifierFrame& frame) const {
     return place_magnifier(layout_, frame.monitor, frame.cursor_x, frame.cursor_y);
 }
 
@@ -262,7 +256,7 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     if (frame.zoom_index != table_zoom_ || frame.spot_size != table_spot_) {
         build_zoom_tables(frame.zoom_index, frame.spot_size);
     }
-    const PixRect place = this->place(frame);
+    const PixelRect place = this->place(frame);
     const std::int32_t cx = frame.cursor_x, cy = frame.cursor_y;
     const Rgb S_rgb = sample_average(cap, frame.spot_size, cx, cy);
     const std::uint32_t S = pack(S_rgb);
@@ -372,17 +366,17 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     return S_rgb;
 }
 
-PixRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double s, PixRect mon,
+PixelRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double s, PixelRect mon,
                          std::int32_t origin_x, std::int32_t origin_y) {
     const TextExtent te = text.measure(hint, small_text_px(s), SMALL_TEXT_WEIGHT);
     const std::int32_t px = trunc_i32(14 * s), py = trunc_i32(7 * s);
     const std::int32_t W = 2 * px + te.width, H = 2 * py + te.height;
     const std::int32_t x = (mon.left + mon.right) / 2 + (-(W / 2)) - origin_x;
     const std::int32_t y = trunc_i32(18 * s) + mon.top - origin_y;
-    return PixRect{x, y, x + W, y + H};
+    return PixelRect{x, y, x + W, y + H};
 }
 
-void render_hint_bubble(PixelBuffer out, const CaptureView& cap, PixRect rect, double s, const TextPainter& text,
+void render_hint_bubble(PixelBuffer out, const CaptureView& cap, PixelRect rect, double s, const TextPainter& text,
                         std::string_view hint) {
     const std::int32_t W = rect.right - rect.left, H = rect.bottom - rect.top;
     for (std::int32_t j = 0; j < H; ++j) {

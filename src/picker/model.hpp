@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "color/color.hpp"
+#include "win/pixel_rect.hpp"
 
 namespace shadeloom {
 
@@ -30,19 +31,13 @@ struct WheelSteps {
 // A turn of direction drops the remainder; a delta of 0 changes nothing.
 WheelSteps wheel_steps(std::int32_t remainder, std::int32_t delta);
 
-// right and bottom are exclusive.
-struct PixRect {
-    std::int32_t left, top, right, bottom;
-    friend bool operator==(const PixRect&, const PixRect&) = default;
-};
-
 // 0x00RRGGBB pixels (high byte ignored), stride = width. Monitors are in
 // capture coordinates; pixels outside all of them count as outside the
 // capture. Empty: the whole capture is covered.
 struct CaptureView {
     const std::uint32_t* pixels;
     std::int32_t width, height;
-    std::span<const PixRect> monitors;
+    std::span<const PixelRect> monitors;
 };
 
 // Mean of the spot_size x spot_size square around (x, y), rounded half up;
@@ -55,10 +50,7 @@ struct MagnifierLayout {
 MagnifierLayout magnifier_layout(double scale);
 // Where the magnifier surface goes for a cursor at (cx, cy), all in one
 // coordinate system: right/below the cursor, flipped at the monitor's edges.
-PixRect place_magnifier(const MagnifierLayout& m, PixRect monitor, std::int32_t cx, std::int32_t cy);
-
-// Moves text to the front (removing equal entries) and cuts to history_max.
-void push_history(std::vector<std::string>& history, const std::string& text, std::uint64_t history_max);
+PixelRect place_magnifier(const MagnifierLayout& m, PixelRect monitor, std::int32_t cx, std::int32_t cy);
 
 // The picker's rounding: half away from zero / toward zero, saturating to
 // int32, NaN gives 0.
@@ -97,12 +89,12 @@ std::int32_t small_text_px(double scale);  // round(11.5 s)
 struct OverlayView {
     CaptureView capture;
     const std::uint32_t* bubble = nullptr;  // hint_rect's size, stride = its width
-    PixRect hint_rect{0, 0, 0, 0};
+    PixelRect hint_rect{0, 0, 0, 0};
 };
 
 struct MagnifierFrame {
     std::int32_t cursor_x, cursor_y;  // capture coordinates
-    PixRect monitor;                  // capture coordinates
+    PixelRect monitor;                // capture coordinates
     std::uint32_t zoom_index;
     std::uint32_t spot_size;
     bool hex_upper, hex_hash;
@@ -118,7 +110,7 @@ public:
     double scale() const { return scale_; }
     const MagnifierLayout& layout() const { return layout_; }
     // Where the surface for this frame goes, in capture coordinates.
-    PixRect place(const MagnifierFrame& frame) const;
+    PixelRect place(const MagnifierFrame& frame) const;
     // Renders into out (layout().W x layout().H) and gives the sampled colour.
     Rgb render(PixelBuffer out, const OverlayView& view, const MagnifierFrame& frame, const TextPainter& text);
 
@@ -151,10 +143,10 @@ private:
 
 // The hint bubble's rectangle in capture coordinates for a monitor given in
 // screen coordinates; measures the text.
-PixRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double scale, PixRect monitor_screen,
+PixelRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double scale, PixelRect monitor_screen,
                          std::int32_t origin_x, std::int32_t origin_y);
 // Renders the bubble (rect's size) over the capture into out.
-void render_hint_bubble(PixelBuffer out, const CaptureView& capture, PixRect rect, double scale, const TextPainter& text,
+void render_hint_bubble(PixelBuffer out, const CaptureView& capture, PixelRect rect, double scale, const TextPainter& text,
                         std::string_view hint);
 
 }  // namespace shadeloom

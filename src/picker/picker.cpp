@@ -7,7 +7,11 @@
 #include <shellscalingapi.h>
 
 #include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "picker/detail/testing.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
@@ -16,7 +20,6 @@ namespace shadeloom {
 
 namespace {
 
-using namespace std::chrono_literals;
 using picker_detail::GdiText;
 
 std::int64_t g_gdi_objects = 0;
@@ -95,12 +98,12 @@ struct PickerState {
     HWND overlay_window = nullptr;
     std::int32_t origin_x = 0, origin_y = 0;
     DibSurface capture;
-    std::vector<PixRect> monitors;  // capture coordinates
-    PixRect hint_rect{0, 0, 0, 0};
+    std::vector<PixelRect> monitors;  // capture coordinates
+    PixelRect hint_rect{0, 0, 0, 0};
     MagnifierRenderer renderer;  // holds the scale of the last render
     std::unique_ptr<GdiText> text;
     std::int32_t cursor_x = 0, cursor_y = 0;
-    PixRect magnifier_rect{0, 0, 0, 0};
+    PixelRect magnifier_rect{0, 0, 0, 0};
     std::uint32_t zoom_index = 3;
     std::int32_t wheel_remainder = 0;  // wheel delta short of a whole notch
     std::function<void(PickResult)> completion;
@@ -115,7 +118,6 @@ struct PickerCompletion {
 
 std::optional<PickerState> g_state;
 std::optional<PickerCompletion> g_completion;
-bool g_starting = false;
 
 // Borrows of g_state must never span a call that can re-enter the window
 // procedure; a violation aborts instead of reading a state that is gone.
@@ -136,19 +138,19 @@ CaptureView capture_view(const PickerState& st) {
 
 MonitorAt monitor_in_capture(const PickerState& st) {
     MonitorAt m = monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y);
-    m.rect = PixRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
+    m.rect = PixelRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
                      m.rect.bottom - st.origin_y};
     return m;
 }
 
-PixRect draw_magnifier(PickerState& st) {
+PixelRect draw_magnifier(PickerState& st) {
     const MonitorAt mon = monitor_in_capture(st);
     st.renderer.set_scale(mon.scale);
     const MagnifierLayout& m = st.renderer.layout();
     if (!st.magnifier || st.magnifier->width() != m.W || st.magnifier->height() != m.H) {
         st.magnifier.reset();
         if (!g_faults.magnifier) st.magnifier = create_dib(m.W, m.H);
-        if (!st.magnifier) return PixRect{0, 0, 0, 0};
+        if (!st.magnifier) return PixelRect{0, 0, 0, 0};
     }
     const MagnifierFrame frame{st.cursor_x, st.cursor_y, mon.rect, st.zoom_index, st.spot_size, st.hex_upper, st.hex_hash};
     const OverlayView view{capture_view(st), st.hint_surface ? st.hint_surface->pixels() : nullptr, st.hint_rect};
@@ -161,7 +163,7 @@ PixRect draw_magnifier(PickerState& st) {
 void render_bubble(PickerState& st) {
     const double s = st.renderer.scale();
     const TextPainter& painter = st.text->painter();
-    PixRect rect{0, 0, 0, 0};
+    PixelRect rect{0, 0, 0, 0};
     {
         std::optional<DibSurface> probe = create_dib(1, 1);
         if (!probe) return;
@@ -178,31 +180,25 @@ void render_bubble(PickerState& st) {
     st.hint_rect = rect;
 }
 
-std::vector<PixRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
+std::vector<PixelRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
     struct Walk {
-        std::vector<PixRect> rects;
+        std::vector<PixelRect> rects;
         std::int32_t ox, oy;
     } walk{{}, origin_x, origin_y};
     EnumDisplayMonitors(
         nullptr, nullptr,
         [](HMONITOR, HDC, LPRECT r, LPARAM data) -> BOOL {
             auto* w = reinterpret_cast<Walk*>(data);
-            w->rects.push_back(PixRect{r->left - w->ox, r->top - w->oy, r->right - w->ox, r->bottom - w->oy});
+            w->rects.push_back(PixelRect{r->left - w->ox, r->top - w->oy, r->right - w->ox, r->bottom - w->oy});
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&walk));
     return walk.rects;
 }
 
-void pick_completion(const PickRequest& request, PickResult result) {
-    const std::shared_ptr<PickHost> host = request.host.lock();
-    if (!host) return;
-    on_pick_result(*host, result, request.was_visible, request.hidden);
-}
-
 void picker_refresh(std::int32_t x, std::int32_t y) {
     HWND window = nullptr;
-    PixRect before{}, after{};
+    PixelRect before{}, after{};
     {
         if (!g_state) return;
         const Borrow borrow;
@@ -272,7 +268,7 @@ void paint(HWND window) {
     if (g_state) {
         const Borrow borrow;
         const PickerState& st = *g_state;
-        const PixRect& m = st.magnifier_rect;
+        const PixelRect& m = st.magnifier_rect;
         ExcludeClipRect(dc, m.left, m.top, m.right, m.bottom);
         const RECT& r = ps.rcPaint;
         BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, st.capture.dc(), r.left, r.top, SRCCOPY);
@@ -336,10 +332,6 @@ LRESULT CALLBACK picker_wnd_proc(HWND window, UINT message, WPARAM wparam, LPARA
     }
 }
 
-void cancel_start(PickHost& host, const PickRequest& request) {
-    on_pick_result(host, PickResult{}, request.was_visible, request.hidden);
-}
-
 }  // namespace
 
 DibSurface::DibSurface(toolkit::win32::DibSection dib) noexcept : dib_(std::move(dib)) { g_gdi_objects += 2; }
@@ -366,61 +358,13 @@ std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h) {
 
 bool is_picking() { return g_state.has_value(); }
 
-bool pick_in_progress() { return g_starting || is_picking(); }
-
-void start_pick(const std::shared_ptr<PickHost>& host) {
-    if (!host || pick_in_progress()) return;
-    PickRequest request{host, false, false};
-    if (host->window_visible()) {
-        const HWND main = host->main_hwnd();
-        const bool visible = main ? IsWindowVisible(main) != 0 : true;
-        if (host->settings().picker.hide_window && visible) {
-            if (host->main_window_exists()) {
-                host->remember_window_geometry();
-                if (const HWND hwnd = host->main_hwnd()) set_transitions_disabled(hwnd, TRUE);
-                host->hide_main_window();
-            }
-            request.hidden = true;
-            request.was_visible = true;
-        } else {
-            request.was_visible = visible;
-        }
-    }
-    g_starting = true;
-    const auto delay = request.hidden ? 16ms : 0ms;
-    if (!host->single_shot(delay, [request] { open_picker_overlay(request); })) {
-        // Without a timer the window hidden above would never come back.
-        g_starting = false;
-        cancel_start(*host, request);
-    }
-}
-
-void open_picker_overlay(PickRequest request) {
-    if (request.hidden) {
-        DwmFlush();
-        DwmFlush();
-    }
-    const std::shared_ptr<PickHost> host = request.host.lock();
-    if (!host) {
-        g_starting = false;
-        return;
-    }
-    const Settings& settings = host->settings();
-    const std::uint32_t spot_size = settings.picker.spot_size;
-    const std::uint32_t zoom_setting = settings.picker.zoom;
-    const bool hex_upper = settings.format.hex_upper, hex_hash = settings.format.hex_hash;
-    std::string hint_text = host->hint_text();
-    const std::string family = host->ui_font_family();
-    auto post = host->post;
-    std::function<void(PickResult)> completion = [request](PickResult result) { pick_completion(request, result); };
-    g_starting = false;
-
-    if (is_picking()) return cancel_start(*host, request);
+bool open_picker_overlay(PickHost host) {
+    if (is_picking()) return false;
     const std::int32_t ox = GetSystemMetrics(SM_XVIRTUALSCREEN), oy = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const std::int32_t width = GetSystemMetrics(SM_CXVIRTUALSCREEN), height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     std::optional<DibSurface> capture;
     if (!g_faults.capture) capture = create_dib(width, height);
-    if (!capture) return cancel_start(*host, request);
+    if (!capture) return false;
     {
         const HDC screen = GetDC(nullptr);
         BitBlt(capture->dc(), 0, 0, width, height, screen, ox, oy, SRCCOPY | CAPTUREBLT);
@@ -440,7 +384,7 @@ void open_picker_overlay(PickRequest request) {
         g_faults.window ? nullptr
                         : CreateWindowExW(WS_EX_TOOLWINDOW | WS_EX_TOPMOST, CLASS_NAME, L"Shadeloom Picker", WS_POPUP,
                                           ox, oy, width, height, nullptr, nullptr, instance, nullptr);
-    if (!window) return cancel_start(*host, request);
+    if (!window) return false;
     set_transitions_disabled(window, TRUE);
     // No input context: an IME left on by a text field would otherwise take
     // the keys first and hand them on as VK_PROCESSKEY.
@@ -450,11 +394,11 @@ void open_picker_overlay(PickRequest request) {
     GetCursorPos(&cursor);
     PickerState st{.magnifier = std::nullopt,
                    .hint_surface = std::nullopt,
-                   .hint_text = std::move(hint_text),
-                   .spot_size = spot_size,
-                   .zoom_setting = zoom_setting,
-                   .hex_upper = hex_upper,
-                   .hex_hash = hex_hash,
+                   .hint_text = std::move(host.hint_text),
+                   .spot_size = host.spot_size,
+                   .zoom_setting = host.zoom,
+                   .hex_upper = host.hex_upper,
+                   .hex_hash = host.hex_hash,
                    .overlay_window = window,
                    .origin_x = ox,
                    .origin_y = oy,
@@ -462,14 +406,14 @@ void open_picker_overlay(PickRequest request) {
                    .monitors = monitor_rects(ox, oy),
                    .hint_rect = {0, 0, 0, 0},
                    .renderer = {},
-                   .text = std::make_unique<GdiText>(family),
+                   .text = std::make_unique<GdiText>(host.font_family),
                    .cursor_x = cursor.x - ox,
                    .cursor_y = cursor.y - oy,
                    .magnifier_rect = {0, 0, 0, 0},
-                   .zoom_index = start_zoom_index(zoom_setting),
+                   .zoom_index = start_zoom_index(host.zoom),
                    .wheel_remainder = 0,
-                   .completion = std::move(completion),
-                   .post = std::move(post),
+                   .completion = std::move(host.completion),
+                   .post = std::move(host.post),
                    .left_down = false,
                    .right_down = false};
     // The bubble comes first, at the cursor monitor's scale, so that the
@@ -489,6 +433,7 @@ void open_picker_overlay(PickRequest request) {
     SetForegroundWindow(window);
     SetFocus(window);
     UpdateWindow(window);
+    return true;
 }
 
 void picker_finish(PickResult result) {
@@ -517,37 +462,13 @@ void deliver_pick_result() {
     c.callback(c.result);
 }
 
-void on_pick_result(PickHost& host, PickResult result, bool was_visible, bool hidden) {
-    if (result.picked) {
-        if (host.main_window_exists()) {
-            push_history(host.history(), hex_string(result.color, true, true), host.settings().history_max);
-            host.refresh_library_lists();
-        }
-        host.set_color(result.color, false);
-        const Settings& settings = host.settings();
-        const std::string id = settings.picker.copy_format;
-        const std::string value = format_color(result.color, id, settings.format);
-        if (settings.picker.auto_copy) host.copy_with_toast(id, value);
-    }
-    if (hidden) {
-        host.show_main_window();
-        if (const HWND main = host.main_hwnd()) {
-            host.single_shot(300ms, [main] { reenable_transitions(main); });
-        }
-    } else if (was_visible) {
-        if (const HWND main = host.main_hwnd()) host.bring_to_front(main);
-    }
-}
-
-void reenable_transitions(HWND window) { set_transitions_disabled(window, FALSE); }
-
 MonitorAt monitor_at(std::int32_t x, std::int32_t y) {
     const HMONITOR monitor = MonitorFromPoint(POINT{x, y}, MONITOR_DEFAULTTONEAREST);
     MONITORINFO info{};
     info.cbSize = sizeof info;
-    MonitorAt out{PixRect{0, 0, 0, 0}, 1.0};
+    MonitorAt out{PixelRect{0, 0, 0, 0}, 1.0};
     if (GetMonitorInfoW(monitor, &info)) {
-        out.rect = PixRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
+        out.rect = PixelRect{info.rcMonitor.left, info.rcMonitor.top, info.rcMonitor.right, info.rcMonitor.bottom};
     }
     UINT dpi_x = 96, dpi_y = 96;
     if (SUCCEEDED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y))) out.scale = dpi_x / 96.0;
@@ -559,8 +480,8 @@ namespace picker_detail {
 Faults& faults() { return g_faults; }
 std::int64_t live_gdi_objects() { return g_gdi_objects; }
 HWND overlay_window() { return g_state ? g_state->overlay_window : nullptr; }
-PixRect magnifier_rect() { return g_state ? g_state->magnifier_rect : PixRect{0, 0, 0, 0}; }
-PixRect hint_rect() { return g_state ? g_state->hint_rect : PixRect{0, 0, 0, 0}; }
+PixelRect magnifier_rect() { return g_state ? g_state->magnifier_rect : PixelRect{0, 0, 0, 0}; }
+PixelRect hint_rect() { return g_state ? g_state->hint_rect : PixelRect{0, 0, 0, 0}; }
 std::uint32_t zoom_index() { return g_state ? g_state->zoom_index : 0; }
 double magnifier_scale() { return g_state ? g_state->renderer.scale() : 0; }
 

@@ -1,22 +1,17 @@
 #pragma once
-// The screen picker: one pick at a time from the request to the applied
-// colour, through a frozen capture of the virtual screen and a full-screen
-// overlay with the magnifier. UI thread only.
+// The screen picker: one pick at a time, through a frozen capture of the
+// virtual screen and a full-screen overlay with the magnifier, to a result
+// that its host applies. UI thread only.
 
 #include <windows.h>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "color/color.hpp"
 #include "picker/model.hpp"
-#include "settings/settings.hpp"
 #include "toolkit/backends/win32/dib_section.hpp"
 
 namespace shadeloom {
@@ -26,31 +21,15 @@ struct PickResult {
     Rgb color{};
 };
 
-// What the picker reads and calls of the application core; the core keeps the
-// shared_ptr in its state, so a request's weak_ptr fails once that is gone.
+// What one pick needs of its host, copied when the overlay opens.
 struct PickHost {
-    std::function<bool()> window_visible;                 // AppState window_visible
-    std::function<HWND()> main_hwnd;                      // nullptr while unknown
-    std::function<bool()> main_window_exists;             // the weak MainWindow upgrades
-    std::function<const Settings&()> settings;            // picker, format, history_max
-    std::function<std::vector<std::string>&()> history;   // AppState history
-    std::function<std::string()> hint_text;               // tr("picker.hint")
-    std::function<std::string()> ui_font_family;          // the family the main window uses now
-    std::function<void()> remember_window_geometry;
-    std::function<void()> hide_main_window;               // errors ignored
-    std::function<void()> show_main_window;
-    std::function<void(HWND)> bring_to_front;
-    std::function<void()> refresh_library_lists;
-    std::function<void(Rgb, bool keep_editors)> set_color;
-    std::function<void(std::string_view id, std::string_view text)> copy_with_toast;
-    std::function<bool(std::chrono::milliseconds, std::function<void()>)> single_shot;  // false: no timer
-    std::function<bool(std::function<void()>)> post;      // run on the event loop; false: no loop
-};
-
-struct PickRequest {
-    std::weak_ptr<PickHost> host;
-    bool hidden = false;       // the main window was hidden for this pick
-    bool was_visible = false;  // the main window was on screen when asked
+    std::uint32_t spot_size = 1;
+    std::uint32_t zoom = 10;  // the stored setting: chooses the starting zoom step
+    bool hex_upper = true, hex_hash = true;
+    std::string hint_text;    // empty: no hint bubble
+    std::string font_family;  // empty: Segoe UI
+    std::function<void(PickResult)> completion;        // run by deliver_pick_result
+    std::function<bool(std::function<void()>)> post;  // run on the event loop; false: no loop
 };
 
 // A DIB section with its memory DC, counted in live_gdi_objects().
@@ -76,28 +55,19 @@ private:
 
 std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h);
 
-// Starts a pick unless one is starting or open; hides the main window first
-// when the settings ask for it.
-void start_pick(const std::shared_ptr<PickHost>& host);
 // An overlay is open.
 bool is_picking();
-// From start_pick's timer until the overlay opened or the start gave up, and
-// while a pick is open: show requests and new starts wait.
-bool pick_in_progress();
-// The start timer's body: capture, overlay, first frame.
-void open_picker_overlay(PickRequest request);
+// Captures the virtual screen and opens the overlay over it. false, with nothing kept and the
+// completion dropped unrun: a pick is already open, or the capture or the window failed.
+bool open_picker_overlay(PickHost host);
 // Ends the open pick and posts its completion.
 void picker_finish(PickResult result);
 // Runs the waiting completion, one event-loop turn after picker_finish.
 void deliver_pick_result();
-// Applies a result: history, current colour, copy, and the main window back.
-void on_pick_result(PickHost& host, PickResult result, bool was_visible, bool hidden);
-// Turns the main window's DWM transitions back on after a pick.
-void reenable_transitions(HWND window);
 
 struct MonitorAt {
-    PixRect rect;  // the whole monitor, screen coordinates
-    double scale;  // effective DPI / 96
+    PixelRect rect;  // the whole monitor, screen coordinates
+    double scale;    // effective DPI / 96
 };
 // The monitor nearest to a screen point.
 MonitorAt monitor_at(std::int32_t x, std::int32_t y);

@@ -6,20 +6,9 @@
 #include <optional>
 #include <string_view>
 
+#include "win/pixel_rect.hpp"
+
 namespace shadeloom {
-
-// A rectangle in physical screen pixels, right and bottom exclusive (as Win32's RECT).
-struct PixelRect {
-    int left = 0, top = 0, right = 0, bottom = 0;
-    int width() const { return right - left; }
-    int height() const { return bottom - top; }
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
-
-struct PixelPoint {
-    int x = 0, y = 0;
-    friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
-};
 
 // A scale factor fit to divide by: non-finite or not positive counts as 1.
 double usable_scale(double scale);

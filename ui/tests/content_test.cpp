@@ -24,7 +24,7 @@
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
 #include "ui/header/card_button.hpp"
-#include "ui/header/colour_card.hpp"
+#include "ui/header/color_card.hpp"
 #include "ui/header/shade_strip.hpp"
 #include "ui/icon.hpp"
 #include "ui/main_window.hpp"
@@ -61,7 +61,7 @@ struct Fixture {
     T& find() {
         return h.get<T>();
     }
-    ui::ColourCard& card() { return find<ui::ColourCard>(); }
+    ui::ColorCard& card() { return find<ui::ColorCard>(); }
     ui::ShadeStrip& strip() { return find<ui::ShadeStrip>(); }
     ui::PickButton& pick() { return find<ui::PickButton>(); }
     ui::TabBar& tabs() { return find<ui::TabBar>(); }

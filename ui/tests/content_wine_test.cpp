@@ -17,7 +17,7 @@
 #include "toolkit/window/window.hpp"
 #include "ui/globals.hpp"
 #include "ui/header/card_button.hpp"
-#include "ui/header/colour_card.hpp"
+#include "ui/header/color_card.hpp"
 #include "ui/header/shade_strip.hpp"
 #include "ui/main_window.hpp"
 #include "ui/pick_button.hpp"
@@ -108,7 +108,7 @@ struct Scene : harness::WineScene {
     T& find() {
         return h->get<T>();
     }
-    ui::ColourCard& card() { return find<ui::ColourCard>(); }
+    ui::ColorCard& card() { return find<ui::ColorCard>(); }
 };
 
 bool close_to(toolkit::Color a, toolkit::Color b, int tolerance = 6) {

@@ -345,6 +345,28 @@ TEST_CASE("opening folders and links") {
     }
 }
 
+TEST_CASE("push_history") {
+    using H = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        H before;
+        std::uint64_t max;
+        H after;
+    };
+    const Case cases[] = {
+        {"new entry", {"#111111", "#222222"}, 50, {"#FFFFFF", "#111111", "#222222"}},
+        {"several duplicates", {"#111111", "#FFFFFF", "#222222", "#FFFFFF"}, 50, {"#FFFFFF", "#111111", "#222222"}},
+        {"at history_max", {"#111111", "#222222", "#333333"}, 3, {"#FFFFFF", "#111111", "#222222"}},
+        {"longer than history_max", {"#1", "#2", "#3", "#4", "#5"}, 2, {"#FFFFFF", "#1"}},
+        {"zero max", {"#1"}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        H h = c.before;
+        push_history(h, "#FFFFFF", c.max);
+        CHECK_MESSAGE(h == c.after, c.what);
+    }
+}
+
 TEST_CASE("picks") {
     Started f;
     f.window().pick();

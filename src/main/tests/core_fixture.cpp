@@ -116,7 +116,7 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
     s->open_path = [this](const fs::path& path) { opened_paths.push_back(path); };
     s->open_link = [this](std::string_view link) { opened_links.emplace_back(link); };
     if (fill_picker) {
-        s->start_pick = [this](const std::shared_ptr<PickHost>&) { log.push_back("start_pick"); };
+        s->start_pick = [this](AppState&) { log.push_back("start_pick"); };
         s->pick_in_progress = [this] { return picking; };
     }
     s->native_frame = [this] {

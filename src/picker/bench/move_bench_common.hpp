@@ -29,10 +29,10 @@ inline MoveFigures measure_moves(double scale, PixelBuffer out, const TextPainte
             for (std::int32_t x = 0; x < w; ++x) capture[static_cast<std::size_t>(y) * w + x] = std::uint32_t(x * 131 + y * 7) & 0xFFFFFF;
         }
     }
-    const OverlayView view{CaptureView{capture.data(), w, h, {}}, nullptr, PixRect{0, 0, 0, 0}};
+    const OverlayView view{CaptureView{capture.data(), w, h, {}}, nullptr, PixelRect{0, 0, 0, 0}};
     MagnifierRenderer r;
     r.set_scale(scale);
-    MagnifierFrame f{400, 300, PixRect{0, 0, w, h}, 3, 5, true, true};
+    MagnifierFrame f{400, 300, PixelRect{0, 0, w, h}, 3, 5, true, true};
     r.render(out, view, f, text);
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(moves));

@@ -61,35 +61,17 @@ double committed_mb() {
 }
 
 struct Host {
-    Settings settings = default_settings();
-    std::vector<std::string> history;
-    std::deque<std::function<void()>> queue;  // timers and posts, run at once
-    std::shared_ptr<PickHost> host = std::make_shared<PickHost>();
-    Host() {
-        settings.picker.hide_window = false;
-        settings.picker.copy_format = "hex";
-        host->window_visible = [] { return false; };
-        host->main_hwnd = [] { return HWND{}; };
-        host->main_window_exists = [] { return false; };
-        host->settings = [this]() -> const Settings& { return settings; };
-        host->history = [this]() -> std::vector<std::string>& { return history; };
-        host->hint_text = [] { return std::string("Click or press Enter to pick, Esc to cancel"); };
-        host->ui_font_family = [] { return std::string("Segoe UI"); };
-        host->remember_window_geometry = [] {};
-        host->hide_main_window = [] {};
-        host->show_main_window = [] {};
-        host->bring_to_front = [](HWND) {};
-        host->refresh_library_lists = [] {};
-        host->set_color = [](Rgb, bool) {};
-        host->copy_with_toast = [](std::string_view, std::string_view) {};
-        host->single_shot = [this](std::chrono::milliseconds, std::function<void()> f) {
+    std::deque<std::function<void()>> queue;  // posts, run at once
+    PickHost pick() {
+        PickHost p;
+        p.hint_text = "Click or press Enter to pick, Esc to cancel";
+        p.font_family = "Segoe UI";
+        p.completion = [](PickResult) {};
+        p.post = [this](std::function<void()> f) {
             queue.push_back(std::move(f));
             return true;
         };
-        host->post = [this](std::function<void()> f) {
-            queue.push_back(std::move(f));
-            return true;
-        };
+        return p;
     }
     void drain() {
         while (!queue.empty()) {
@@ -100,10 +82,10 @@ struct Host {
     }
 };
 
-// start_pick to the end of the first WM_PAINT (UpdateWindow paints in place).
+// The overlay's opening to the end of the first WM_PAINT (UpdateWindow paints in place).
 double first_frame(Host& h) {
     const auto t0 = Clock::now();
-    start_pick(h.host);
+    open_picker_overlay(h.pick());
     h.drain();
     return ms_since(t0);
 }

@@ -25,8 +25,8 @@ std::int64_t live_gdi_objects();
 // The overlay window while a pick is open, else nullptr.
 HWND overlay_window();
 // The open pick's magnifier and hint rectangles (capture coordinates).
-PixRect magnifier_rect();
-PixRect hint_rect();
+PixelRect magnifier_rect();
+PixelRect hint_rect();
 std::uint32_t zoom_index();
 double magnifier_scale();
 

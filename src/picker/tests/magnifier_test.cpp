@@ -59,7 +59,7 @@ struct Reference {
     static void render(std::vector<std::uint32_t>& out, const OverlayView& view, const MagnifierFrame& f, double s) {
         const CaptureView& cap = view.capture;
         const MagnifierLayout m = magnifier_layout(s);
-        const PixRect place = place_magnifier(m, f.monitor, f.cursor_x, f.cursor_y);
+        const PixelRect place = place_magnifier(m, f.monitor, f.cursor_x, f.cursor_y);
         out.assign(static_cast<std::size_t>(m.W) * m.H, 0);
         const double Z = MAGNIFIER_ZOOMS[f.zoom_index];
         const Rgb srgb = sample_average(cap, f.spot_size, f.cursor_x, f.cursor_y);
@@ -72,7 +72,7 @@ struct Reference {
         const auto bg = [&](int X, int Y) {
             X = std::clamp(X, 0, cap.width - 1);
             Y = std::clamp(Y, 0, cap.height - 1);
-            const PixRect& h = view.hint_rect;
+            const PixelRect& h = view.hint_rect;
             if (view.bubble && X >= h.left && X < h.right && Y >= h.top && Y < h.bottom) {
                 return view.bubble[(Y - h.top) * (h.right - h.left) + (X - h.left)] & 0xFFFFFF;
             }
@@ -81,7 +81,7 @@ struct Reference {
         const auto inside = [&](std::int64_t X, std::int64_t Y) {
             if (X < 0 || Y < 0 || X >= cap.width || Y >= cap.height) return false;
             if (cap.monitors.empty()) return true;
-            return std::any_of(cap.monitors.begin(), cap.monitors.end(), [&](const PixRect& r) {
+            return std::any_of(cap.monitors.begin(), cap.monitors.end(), [&](const PixelRect& r) {
                 return X >= r.left && X < r.right && Y >= r.top && Y < r.bottom;
             });
         };
@@ -155,13 +155,13 @@ struct Picture {
             }
         }
     }
-    CaptureView view(std::span<const PixRect> monitors = {}) const { return CaptureView{px.data(), w, h, monitors}; }
+    CaptureView view(std::span<const PixelRect> monitors = {}) const { return CaptureView{px.data(), w, h, monitors}; }
 };
 
 struct Rendered {
     std::vector<std::uint32_t> px;
     std::int32_t w = 0, h = 0;
-    PixRect place{};
+    PixelRect place{};
     Rgb sampled{};
 };
 
@@ -176,7 +176,7 @@ Rendered render(MagnifierRenderer& r, const OverlayView& view, const MagnifierFr
     return out;
 }
 
-MagnifierFrame frame_at(std::int32_t x, std::int32_t y, std::uint32_t zoom_index, std::uint32_t spot, PixRect mon) {
+MagnifierFrame frame_at(std::int32_t x, std::int32_t y, std::uint32_t zoom_index, std::uint32_t spot, PixelRect mon) {
     return MagnifierFrame{x, y, mon, zoom_index, spot, true, true};
 }
 
@@ -188,11 +188,11 @@ std::uint32_t at(const Rendered& r, std::int32_t k, std::int32_t j) {
 
 TEST_CASE("the fast renderer matches the formulas bit for bit") {
     const Picture pic(420, 320);
-    const PixRect monitors[] = {{0, 0, 300, 320}, {300, 0, 420, 250}};
+    const PixelRect monitors[] = {{0, 0, 300, 320}, {300, 0, 420, 250}};
     std::vector<std::uint32_t> bubble(60 * 20);
     for (std::size_t i = 0; i < bubble.size(); ++i) bubble[i] = 0x203040 + static_cast<std::uint32_t>(i % 60);
-    const OverlayView with_bubble{pic.view(monitors), bubble.data(), PixRect{150, 5, 210, 25}};
-    const OverlayView plain{pic.view(), nullptr, PixRect{0, 0, 0, 0}};
+    const OverlayView with_bubble{pic.view(monitors), bubble.data(), PixelRect{150, 5, 210, 25}};
+    const OverlayView plain{pic.view(), nullptr, PixelRect{0, 0, 0, 0}};
     MagnifierRenderer fast;  // one renderer through all cases, as during a pick
     struct Pos {
         std::int32_t x, y;
@@ -210,7 +210,7 @@ TEST_CASE("the fast renderer matches the formulas bit for bit") {
                 const Pos p = positions[n % 5];
                 {
                     for (const OverlayView* v : {&plain, &with_bubble}) {
-                        const MagnifierFrame f = frame_at(p.x, p.y, zi, spot, PixRect{0, 0, 420, 320});
+                        const MagnifierFrame f = frame_at(p.x, p.y, zi, spot, PixelRect{0, 0, 420, 320});
                         const Rendered got = render(fast, *v, f, s, NO_TEXT);
                         Reference::render(ref, *v, f, s);
                         std::size_t diff = 0;
@@ -229,7 +229,7 @@ TEST_CASE("crisp facts of the lens at scale 1") {
     const std::int32_t cx = 100, cy = 100;
     px[cy * 200 + cx] = 0x3060C0;
     const OverlayView view{CaptureView{px.data(), 200, 200, {}}, nullptr, {}};
-    const PixRect mon{0, 0, 1000, 1000};
+    const PixelRect mon{0, 0, 1000, 1000};
     MagnifierRenderer r;
     // c0 = 100: the centre cell at factor 10 covers k = 95..104.
     SUBCASE("factor 10, spot 1: centre cell framed white inside, black outside") {
@@ -281,7 +281,7 @@ TEST_CASE("rim and grid follow the brightness of the colour") {
         std::vector<std::uint32_t> px(200 * 200, c.colour);
         const OverlayView view{CaptureView{px.data(), 200, 200, {}}, nullptr, {}};
         MagnifierRenderer r;
-        const Rendered m = render(r, view, frame_at(100, 100, 3, 1, PixRect{0, 0, 1000, 1000}), 1, NO_TEXT);
+        const Rendered m = render(r, view, frame_at(100, 100, 3, 1, PixelRect{0, 0, 1000, 1000}), 1, NO_TEXT);
         CHECK(at(m, 13, 99) == c.rim);   // r = 86.5: fully inside the lens, in the rim band
         CHECK(at(m, 85, 99) == c.grid);  // first column of a cell
     }
@@ -292,12 +292,12 @@ TEST_CASE("cells outside the capture or outside every monitor show #18181B") {
     MagnifierRenderer r;
     // Cursor at the top-left pixel: the cell left of it lies outside the capture.
     const OverlayView edge{CaptureView{px.data(), 200, 200, {}}, nullptr, {}};
-    CHECK(at(render(r, edge, frame_at(0, 0, 3, 1, PixRect{0, 0, 200, 200}), 1, NO_TEXT), 88, 99) == 0x18181B);
+    CHECK(at(render(r, edge, frame_at(0, 0, 3, 1, PixelRect{0, 0, 200, 200}), 1, NO_TEXT), 88, 99) == 0x18181B);
     // Inside the capture but in space no monitor shows.
-    const PixRect monitors[] = {{10, 0, 200, 200}};
+    const PixelRect monitors[] = {{10, 0, 200, 200}};
     const OverlayView strip{CaptureView{px.data(), 200, 200, monitors}, nullptr, {}};
-    CHECK(at(render(r, strip, frame_at(10, 50, 3, 1, PixRect{10, 0, 200, 200}), 1, NO_TEXT), 88, 99) == 0x18181B);
-    CHECK(at(render(r, strip, frame_at(10, 50, 3, 1, PixRect{10, 0, 200, 200}), 1, NO_TEXT), 108, 99) == 0x808080);
+    CHECK(at(render(r, strip, frame_at(10, 50, 3, 1, PixelRect{10, 0, 200, 200}), 1, NO_TEXT), 88, 99) == 0x18181B);
+    CHECK(at(render(r, strip, frame_at(10, 50, 3, 1, PixelRect{10, 0, 200, 200}), 1, NO_TEXT), 108, 99) == 0x808080);
 }
 
 TEST_CASE("info bar texts") {
@@ -314,7 +314,7 @@ TEST_CASE("info bar texts") {
         MagnifierRenderer r;
         r.set_scale(1);
         std::vector<std::uint32_t> out(200 * 238);
-        MagnifierFrame f = frame_at(30, 30, 3, 1, PixRect{0, 0, 64, 64});
+        MagnifierFrame f = frame_at(30, 30, 3, 1, PixelRect{0, 0, 64, 64});
         f.hex_upper = c.upper;
         f.hex_hash = c.hash;
         r.render(PixelBuffer{out.data(), 200, 238}, view, f, text.painter());
@@ -342,7 +342,7 @@ TEST_CASE("info bar texts") {
         MagnifierRenderer r;
         r.set_scale(1);
         std::vector<std::uint32_t> out(200 * 238);
-        r.render(PixelBuffer{out.data(), 200, 238}, view, frame_at(30, 30, 3, 1, PixRect{0, 0, 64, 64}), text.painter());
+        r.render(PixelBuffer{out.data(), 200, 238}, view, frame_at(30, 30, 3, 1, PixelRect{0, 0, 64, 64}), text.painter());
         CHECK_MESSAGE(text.drawn.size() == (t.drawn ? 2u : 1u), t.hex_w, " + ", t.rgb_w);
         if (t.drawn) CHECK(text.drawn[1].x == 176 - t.rgb_w);
     }
@@ -362,9 +362,9 @@ TEST_CASE("hint bubble geometry") {
     text.small_width = 100;
     struct Case {
         double s;
-        PixRect mon;
+        PixelRect mon;
         std::int32_t ox, oy;
-        PixRect expect;
+        PixelRect expect;
     };
     // W = 2 trunc(14 s) + 100, H = 2 trunc(7 s) + round(round(11.5 s) * 1.2).
     const Case cases[] = {
@@ -373,7 +373,7 @@ TEST_CASE("hint bubble geometry") {
         {1, {-1280, 0, 0, 1024}, -1280, 0, {640 - 64, 18, 640 + 64, 18 + 28}},
     };
     for (const Case& c : cases) {
-        const PixRect r = hint_bubble_rect(text.painter(), "hint", c.s, c.mon, c.ox, c.oy);
+        const PixelRect r = hint_bubble_rect(text.painter(), "hint", c.s, c.mon, c.ox, c.oy);
         CHECK_MESSAGE(r == c.expect, c.s, ": ", r.left, ",", r.top, ",", r.right, ",", r.bottom);
     }
 }
@@ -419,7 +419,7 @@ void check_golden(const std::string& name, const std::vector<std::uint32_t>& px,
 
 TEST_CASE("golden images") {
     const Picture pic(640, 400);
-    const PixRect mon{0, 0, 640, 400};
+    const PixelRect mon{0, 0, 640, 400};
     std::vector<std::uint32_t> white(64 * 64, 0xFFFFFF), black(64 * 64, 0x000000);
     struct Case {
         const char* name;
@@ -441,7 +441,7 @@ TEST_CASE("golden images") {
         FakeText text;
         MagnifierRenderer r;
         const OverlayView view{c.flat ? CaptureView{c.flat->data(), 64, 64, {}} : pic.view(), nullptr, {}};
-        const PixRect m = c.flat ? PixRect{0, 0, 64, 64} : mon;
+        const PixelRect m = c.flat ? PixelRect{0, 0, 64, 64} : mon;
         const Rendered out = render(r, view, frame_at(c.x, c.y, c.zoom_index, c.spot, m), c.s, text.painter());
         check_golden(c.name, out.px, out.w, out.h);
     }
@@ -449,7 +449,7 @@ TEST_CASE("golden images") {
         FakeText text;
         const TextPainter painter = text.painter();
         const std::string hint = "Click to pick, Esc to cancel";
-        const PixRect rect = hint_bubble_rect(painter, hint, 1, mon, 0, 0);
+        const PixelRect rect = hint_bubble_rect(painter, hint, 1, mon, 0, 0);
         std::vector<std::uint32_t> bubble(static_cast<std::size_t>(rect.right - rect.left) * (rect.bottom - rect.top));
         render_hint_bubble(PixelBuffer{bubble.data(), rect.right - rect.left, rect.bottom - rect.top}, pic.view(), rect, 1,
                            painter, hint);

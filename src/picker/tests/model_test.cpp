@@ -92,7 +92,7 @@ struct Fixture {
             }
         }
     }
-    CaptureView view(std::span<const PixRect> monitors = {}) const { return CaptureView{px.data(), w, h, monitors}; }
+    CaptureView view(std::span<const PixelRect> monitors = {}) const { return CaptureView{px.data(), w, h, monitors}; }
 };
 
 }  // namespace
@@ -100,7 +100,7 @@ struct Fixture {
 TEST_CASE("sample_average over the spot") {
     const Fixture f;
     // Two monitors leaving the bottom-right 6 x 4 corner uncovered.
-    const PixRect monitors[] = {{0, 0, 10, 12}, {10, 0, 16, 8}};
+    const PixelRect monitors[] = {{0, 0, 10, 12}, {10, 0, 16, 8}};
     struct Case {
         const char* what;
         std::uint32_t spot;
@@ -134,7 +134,7 @@ TEST_CASE("sample_average rounds a tie half up") {
     // Two pixels 0 and 1 (the others outside): mean 0.5 gives 1, mean 127.5 gives 128.
     const std::uint32_t px[] = {0x000000, 0x01FF01, 0xFFFFFF, 0x000000};
     const CaptureView v{px, 2, 2, {}};
-    const PixRect only_top[] = {{0, 0, 2, 1}};
+    const PixelRect only_top[] = {{0, 0, 2, 1}};
     CHECK(sample_average(CaptureView{px, 2, 2, only_top}, 3, 0, 0) == Rgb{1, 128, 1});
     CHECK(sample_average(v, 3, 0, 0) == Rgb{64, 128, 64});  // 256/4, 510/4 = 127.5 -> 128, 256/4
 }
@@ -159,12 +159,12 @@ TEST_CASE("magnifier_layout at common scales") {
 
 TEST_CASE("place_magnifier flips at the edges and clamps") {
     const MagnifierLayout m = magnifier_layout(1);
-    const PixRect mon{0, 0, 1920, 1080};
+    const PixelRect mon{0, 0, 1920, 1080};
     struct Case {
         const char* what;
-        PixRect mon;
+        PixelRect mon;
         std::int32_t cx, cy;
-        PixRect expect;
+        PixelRect expect;
     };
     const Case cases[] = {
         {"right and below", mon, 100, 100, {104, 104, 304, 342}},
@@ -175,36 +175,14 @@ TEST_CASE("place_magnifier flips at the edges and clamps") {
         {"flips at 241 from the bottom", mon, 100, 1080 - 241, {104, 839 - 242, 304, 839 - 4}},
         {"bottom-right corner", mon, 1910, 1075, {1910 - 204, 1075 - 242, 1910 - 4, 1075 - 4}},
         // Top-left: flipped left/up would be off the monitor; clamped to -P.
-        {"clamped at the top-left", PixRect{0, 0, 150, 200}, 10, 10, {-12, -12, 188, 226}},
-        {"negative monitor", PixRect{-1280, 0, 0, 1024}, -10, 500, {-10 - 204, 504, -14, 742}},
-        {"negative monitor's left edge", PixRect{-1280, 0, 0, 1024}, -1279, 10, {-1279 + 4, 14, -1279 + 204, 252}},
-        {"monitor smaller than the lens", PixRect{0, 0, 100, 100}, 50, 50, {-12, -12, 188, 226}},
+        {"clamped at the top-left", PixelRect{0, 0, 150, 200}, 10, 10, {-12, -12, 188, 226}},
+        {"negative monitor", PixelRect{-1280, 0, 0, 1024}, -10, 500, {-10 - 204, 504, -14, 742}},
+        {"negative monitor's left edge", PixelRect{-1280, 0, 0, 1024}, -1279, 10, {-1279 + 4, 14, -1279 + 204, 252}},
+        {"monitor smaller than the lens", PixelRect{0, 0, 100, 100}, 50, 50, {-12, -12, 188, 226}},
     };
     for (const Case& c : cases) {
-        const PixRect r = place_magnifier(m, c.mon, c.cx, c.cy);
+        const PixelRect r = place_magnifier(m, c.mon, c.cx, c.cy);
         CHECK_MESSAGE(r == c.expect, c.what, ": ", r.left, ",", r.top, ",", r.right, ",", r.bottom);
-    }
-}
-
-TEST_CASE("push_history") {
-    using H = std::vector<std::string>;
-    struct Case {
-        const char* what;
-        H before;
-        std::uint64_t max;
-        H after;
-    };
-    const Case cases[] = {
-        {"new entry", {"#111111", "#222222"}, 50, {"#FFFFFF", "#111111", "#222222"}},
-        {"several duplicates", {"#111111", "#FFFFFF", "#222222", "#FFFFFF"}, 50, {"#FFFFFF", "#111111", "#222222"}},
-        {"at history_max", {"#111111", "#222222", "#333333"}, 3, {"#FFFFFF", "#111111", "#222222"}},
-        {"longer than history_max", {"#1", "#2", "#3", "#4", "#5"}, 2, {"#FFFFFF", "#1"}},
-        {"zero max", {"#1"}, 0, {}},
-    };
-    for (const Case& c : cases) {
-        H h = c.before;
-        push_history(h, "#FFFFFF", c.max);
-        CHECK_MESSAGE(h == c.after, c.what);
     }
 }
 

@@ -52,16 +52,15 @@ void open_at(Harness& h, std::int32_t x, std::int32_t y) {
         const POINT p = cursor_in_capture(h);
         return p.x == x && p.y == y;
     }));
-    start_pick(h.host);
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     REQUIRE(pump_until([] { return GetFocus() == picker_detail::overlay_window(); }));
     h.log.clear();
 }
 
-PixRect expected_magnifier(const Harness& h, POINT c) {
+PixelRect expected_magnifier(const Harness& h, POINT c) {
     const MonitorAt mon = monitor_at(c.x + h.origin_x, c.y + h.origin_y);
-    const PixRect m{mon.rect.left - h.origin_x, mon.rect.top - h.origin_y, mon.rect.right - h.origin_x,
+    const PixelRect m{mon.rect.left - h.origin_x, mon.rect.top - h.origin_y, mon.rect.right - h.origin_x,
                     mon.rect.bottom - h.origin_y};
     return place_magnifier(magnifier_layout(mon.scale), m, c.x, c.y);
 }
@@ -129,10 +128,10 @@ TEST_CASE("keys and mouse on the overlay") {
             CHECK(pump_until([] { return !is_picking(); }));
         }
         h.run_posts();
-        const std::string picked = "set_color " + hex_string(to_rgb(pattern_color(900, 500)), true, true);
-        const bool has_colour = h.log.size() > 1 && h.log[1] == picked;
+        const std::string picked = "picked " + hex_string(to_rgb(pattern_color(900, 500)), true, true);
+        const bool has_colour = h.log.size() == 1 && h.log[0] == picked;
         CHECK(has_colour == (c.outcome == PICKED));
-        if (c.outcome == CANCELLED) CHECK(h.joined_log() == "front");
+        if (c.outcome == CANCELLED) CHECK(h.joined_log() == "cancelled");
         h.log.clear();
     }
 }
@@ -189,8 +188,7 @@ TEST_CASE("a left click samples at the release point") {
     send({mouse(MOUSEEVENTF_LEFTUP)});
     REQUIRE(pump_until([] { return !is_picking(); }));
     h.run_posts();
-    REQUIRE(h.log.size() >= 2);
-    CHECK(h.log[1] == "set_color " + hex_string(to_rgb(pattern_color(905, 503)), true, true));
+    CHECK(h.joined_log() == "picked " + hex_string(to_rgb(pattern_color(905, 503)), true, true));
 }
 
 TEST_CASE("activation loss and WM_CLOSE cancel") {
@@ -200,13 +198,13 @@ TEST_CASE("activation loss and WM_CLOSE cancel") {
     SetForegroundWindow(h.main);
     CHECK(pump_until([] { return !is_picking(); }));
     h.run_posts();
-    CHECK(h.joined_log() == "front");
+    CHECK(h.joined_log() == "cancelled");
 
     open_at(h, 900, 500);
     PostMessageW(picker_detail::overlay_window(), WM_CLOSE, 0, 0);
     CHECK(pump_until([] { return !is_picking(); }));
     h.run_posts();
-    CHECK(h.joined_log() == "front");
+    CHECK(h.joined_log() == "cancelled");
 }
 
 namespace {
@@ -245,7 +243,7 @@ TEST_CASE("the state is gone before the window is destroyed") {
     }
     CHECK(destroyed);
     h.run_posts();
-    CHECK(h.joined_log() == "front");
+    CHECK(h.joined_log() == "cancelled");
 }
 
 TEST_CASE("fifty picks leave no GDI object and no memory behind") {

@@ -10,12 +10,12 @@ using namespace shadeloom::test;
 
 namespace {
 
-bool inside(const PixRect& r, std::int32_t x, std::int32_t y) {
+bool inside(const PixelRect& r, std::int32_t x, std::int32_t y) {
     return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
 }
 
 // Pixels outside the magnifier and the bubble that differ from the pattern.
-std::size_t pattern_mismatches(const Screenshot& s, PixRect magnifier, PixRect bubble) {
+std::size_t pattern_mismatches(const Screenshot& s, PixelRect magnifier, PixelRect bubble) {
     std::size_t bad = 0;
     for (std::int32_t y = 0; y < s.h; ++y) {
         for (std::int32_t x = 0; x < s.w; ++x) {
@@ -28,10 +28,10 @@ std::size_t pattern_mismatches(const Screenshot& s, PixRect magnifier, PixRect b
 
 void open_pick_at(Harness& h, std::int32_t x, std::int32_t y) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
-    start_pick(h.host);
+    if (h.settings.picker.hide_window) h.hide_main_to_tray();
     // The capture follows: the pattern must show at the cursor and where a hidden main window was.
     REQUIRE(h.wait_uncovered(x, y));
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
 }
@@ -40,10 +40,8 @@ Rgb confirm(Harness& h) {
     h.log.clear();
     SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
     h.run_posts();
-    while (h.fire_timer()) {
-    }
-    REQUIRE(h.log.size() >= 2);
-    const std::string hex = h.log[1].substr(std::string("set_color #").size());
+    REQUIRE(h.log.size() == 1);
+    const std::string hex = h.log[0].substr(std::string("picked #").size());
     const auto v = static_cast<std::uint32_t>(std::strtoul(hex.c_str(), nullptr, 16));
     return to_rgb(v);
 }
@@ -70,13 +68,13 @@ TEST_CASE("the frozen picture, the magnifier and the bubble on the screen") {
         open_pick_at(h, c.x, c.y);
         for (int i = 0; i < c.plus_presses; ++i) SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_ADD, 0);
         CHECK_MESSAGE(h.wait_lens(c.x, c.y, 1, c.cell), "the lens does not show the zoomed cells");
-        const PixRect mag = picker_detail::magnifier_rect();
-        const PixRect bubble = picker_detail::hint_rect();
+        const PixelRect mag = picker_detail::magnifier_rect();
+        const PixelRect bubble = picker_detail::hint_rect();
         const Screenshot s = screenshot(h, c.name);
         CHECK(pattern_mismatches(s, mag, bubble) == 0);
 
         const MagnifierLayout m = magnifier_layout(1);
-        CHECK(mag == place_magnifier(m, PixRect{0, 0, 1920, 1080}, c.x, c.y));
+        CHECK(mag == place_magnifier(m, PixelRect{0, 0, 1920, 1080}, c.x, c.y));
         if (c.x > 1000) {
             CHECK(mag.right <= c.x);  // left of and above the cursor
             CHECK(mag.bottom <= c.y);

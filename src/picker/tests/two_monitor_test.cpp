@@ -10,16 +10,16 @@ using namespace shadeloom::test;
 // Run by two-monitor-run on Xorg: 1920x1080 primary, 1280x1024 left of it.
 namespace {
 
-constexpr PixRect LEFT{0, 0, 1280, 1024};      // capture coordinates
-constexpr PixRect PRIMARY{1280, 0, 3200, 1080};
+constexpr PixelRect LEFT{0, 0, 1280, 1024};  // capture coordinates
+constexpr PixelRect PRIMARY{1280, 0, 3200, 1080};
 
-Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixRect* magnifier = nullptr, PixRect* bubble = nullptr,
+Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixelRect* magnifier = nullptr, PixelRect* bubble = nullptr,
             const char* shot = nullptr) {
     SetCursorPos(x + h.origin_x, y + h.origin_y);
-    start_pick(h.host);
+    if (h.settings.picker.hide_window) h.hide_main_to_tray();
     // The capture follows: the pattern must show at the cursor and where a hidden main window was.
     REQUIRE(h.wait_uncovered(x, y));
-    REQUIRE(h.fire_timer());
+    REQUIRE(h.open());
     REQUIRE(is_picking());
     REQUIRE_MESSAGE(h.wait_lens(x, y), "the lens does not show the cursor's pixel");
     if (magnifier) *magnifier = picker_detail::magnifier_rect();
@@ -27,7 +27,7 @@ Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixRect* magnifier = nul
     if (shot) {
         const Screenshot s = screenshot(h, shot);
         std::size_t bad = 0;
-        for (const PixRect& m : {LEFT, PRIMARY}) {
+        for (const PixelRect& m : {LEFT, PRIMARY}) {
             for (std::int32_t py = m.top; py < m.bottom; ++py) {
                 for (std::int32_t px = m.left; px < m.right; ++px) {
                     const bool covered = (magnifier && px >= magnifier->left && px < magnifier->right &&
@@ -43,10 +43,8 @@ Rgb pick_at(Harness& h, std::int32_t x, std::int32_t y, PixRect* magnifier = nul
     h.log.clear();
     SendMessageW(picker_detail::overlay_window(), WM_KEYDOWN, VK_RETURN, 0);
     h.run_posts();
-    while (h.fire_timer()) {
-    }
-    REQUIRE(h.log.size() >= 2);
-    const auto v = static_cast<std::uint32_t>(std::strtoul(h.log[1].c_str() + std::string("set_color #").size(), nullptr, 16));
+    REQUIRE(h.log.size() == 1);
+    const auto v = static_cast<std::uint32_t>(std::strtoul(h.log[0].c_str() + std::string("picked #").size(), nullptr, 16));
     return to_rgb(v);
 }
 
@@ -63,7 +61,7 @@ TEST_CASE("two monitors with a negative origin") {
 
     SUBCASE("a pick on the left monitor decodes to its negative coordinates; the bubble is centred on it") {
         h.settings.picker.hide_window = true;  // the main window lies under the cursor
-        PixRect mag{}, bubble{};
+        PixelRect mag{}, bubble{};
         const Rgb got = pick_at(h, 580, 500, &mag, &bubble, "two-monitor-left");
         const std::int32_t x = got.r | (got.b & 0xF) << 8, y = got.g | (got.b >> 4) << 8;
         CHECK(x + h.origin_x == -700);
@@ -73,7 +71,7 @@ TEST_CASE("two monitors with a negative origin") {
         CHECK(mag == place_magnifier(magnifier_layout(1), LEFT, 580, 500));
     }
     SUBCASE("the lens at the left monitor's right edge stays on it") {
-        PixRect mag{};
+        PixelRect mag{};
         pick_at(h, 1277, 300, &mag);
         CHECK(mag == place_magnifier(magnifier_layout(1), LEFT, 1277, 300));
         CHECK(mag.right - 12 <= LEFT.right);

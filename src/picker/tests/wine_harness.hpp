@@ -1,14 +1,13 @@
 #pragma once
-// A stand-in for the application core around real picks under Wine: a fake
-// PickHost that records its calls, virtual timers and posts, a full-screen
-// pattern window whose colours encode their coordinates, and a small test
-// "main window".
+// A stand-in for the application core around real picks under Wine: a
+// PickHost from the settings whose completion records the result, posts run
+// when the test says, a full-screen pattern window whose colours encode their
+// coordinates, and a small test "main window".
 
 #include <windows.h>
 
 #include <doctest/doctest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -69,20 +68,10 @@ inline void pump_for(int ms) {
 class Harness {
 public:
     Settings settings = default_settings();
-    std::vector<std::string> history;
-    std::vector<std::string> log;
+    std::vector<std::string> log;  // "picked #RRGGBB" or "cancelled", one per completion run
     std::string hint = "Click or press Enter to pick";
-    bool window_visible = true;
-    bool main_exists = true;
-    bool timers_work = true;
     bool posts_work = true;
-    struct Timer {
-        std::chrono::milliseconds delay;
-        std::function<void()> body;
-    };
-    std::deque<Timer> timers;
     std::deque<std::function<void()>> posts;
-    std::shared_ptr<PickHost> host;
     HWND main = nullptr;
     HWND pattern = nullptr;
     std::int32_t origin_x = 0, origin_y = 0, width = 0, height = 0;
@@ -94,12 +83,10 @@ public:
         width = GetSystemMetrics(SM_CXVIRTUALSCREEN);
         height = GetSystemMetrics(SM_CYVIRTUALSCREEN);
         create_windows();
-        host = make_host();
     }
     ~Harness() {
         // Leave no start pending and no pick open for the next test.
         picker_finish(PickResult{});
-        while (fire_timer()) picker_finish(PickResult{});
         deliver_pick_result();
         if (main) DestroyWindow(main);
         if (pattern) DestroyWindow(pattern);
@@ -108,58 +95,27 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
-    std::shared_ptr<PickHost> make_host() {
-        auto h = std::make_shared<PickHost>();
-        h->window_visible = [this] { return window_visible; };
-        h->main_hwnd = [this] { return main; };
-        h->main_window_exists = [this] { return main_exists; };
-        h->settings = [this]() -> const Settings& { return settings; };
-        h->history = [this]() -> std::vector<std::string>& { return history; };
-        h->hint_text = [this] { return hint; };
-        h->ui_font_family = [] { return std::string("Segoe UI"); };
-        h->remember_window_geometry = [this] { log.push_back("remember"); };
-        h->hide_main_window = [this] {
-            log.push_back("hide");
-            ShowWindow(main, SW_HIDE);
-            window_visible = false;
-        };
-        h->show_main_window = [this] {
-            log.push_back("show");
-            ShowWindow(main, SW_SHOW);
-            window_visible = true;
-        };
-        h->bring_to_front = [this](HWND w) {
-            log.push_back(w == main ? "front" : "front?");
-            SetForegroundWindow(w);
-        };
-        h->refresh_library_lists = [this] { log.push_back("refresh"); };
-        h->set_color = [this](Rgb c, bool keep) {
-            log.push_back("set_color " + hex_string(c, true, true) + (keep ? " keep" : ""));
-        };
-        h->copy_with_toast = [this](std::string_view id, std::string_view text) {
-            log.push_back("copy " + std::string(id) + " " + std::string(text));
-        };
-        h->single_shot = [this](std::chrono::milliseconds d, std::function<void()> body) {
-            if (!timers_work) return false;
-            log.push_back("timer " + std::to_string(d.count()));
-            timers.push_back(Timer{d, std::move(body)});
-            return true;
-        };
-        h->post = [this](std::function<void()> body) {
+    // What the core hands the picker: the settings' values and a completion that records.
+    PickHost make_host() {
+        PickHost p;
+        p.spot_size = settings.picker.spot_size;
+        p.zoom = settings.picker.zoom;
+        p.hex_upper = settings.format.hex_upper;
+        p.hex_hash = settings.format.hex_hash;
+        p.hint_text = hint;
+        p.font_family = "Segoe UI";
+        p.completion = [this](PickResult r) { log.push_back(r.picked ? "picked " + hex_string(r.color, true, true) : "cancelled"); };
+        p.post = [this](std::function<void()> body) {
             if (!posts_work) return false;
             posts.push_back(std::move(body));
             return true;
         };
-        return h;
+        return p;
     }
-
-    // Fires the oldest pending timer (virtual time).
-    bool fire_timer() {
-        if (timers.empty()) return false;
-        Timer t = std::move(timers.front());
-        timers.pop_front();
-        t.body();
-        return true;
+    // Opens a pick as the core would: with hide_window, the main window leaves the screen first.
+    bool open() {
+        if (settings.picker.hide_window && IsWindowVisible(main)) hide_main_to_tray();
+        return open_picker_overlay(make_host());
     }
     void run_posts() {
         while (!posts.empty()) {
@@ -182,12 +138,10 @@ public:
     void show_main() {
         ShowWindow(main, SW_SHOW);
         SetForegroundWindow(main);
-        window_visible = true;
         REQUIRE_MESSAGE(wait_screen(MAIN_CENTRE.x, MAIN_CENTRE.y, MAIN_COLOR), "the main window is not on the screen");
     }
     void hide_main_to_tray() {
         ShowWindow(main, SW_HIDE);
-        window_visible = false;
         REQUIRE_MESSAGE(wait_uncovered(MAIN_CENTRE.x, MAIN_CENTRE.y), "the pattern does not show where the main window was");
     }
 
@@ -213,7 +167,7 @@ public:
     // `cells` cells to the right of the centre showing its right neighbours.
     bool wait_lens(std::int32_t x, std::int32_t y, std::int32_t cells = 0, std::int32_t cell = 10) const {
         return pump_until([&] {
-            const PixRect mag = picker_detail::magnifier_rect();
+            const PixelRect mag = picker_detail::magnifier_rect();
             const MagnifierLayout m = magnifier_layout(picker_detail::magnifier_scale());
             const std::int32_t c0 = m.P + m.L / 2;
             for (std::int32_t i = 0; i <= cells; ++i)

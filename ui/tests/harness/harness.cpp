@@ -150,7 +150,7 @@ void Harness::start(toolkit::Platform& platform, Options options) {
     services->rewrite_autostart_command = [this](bool tray) {
         system.calls.push_back(std::string("autostart command ") + (tray ? "1" : "0"));
     };
-    services->start_pick = [this](const std::shared_ptr<shadeloom::PickHost>&) { system.calls.emplace_back("start_pick"); };
+    services->start_pick = [this](shadeloom::AppState&) { system.calls.emplace_back("start_pick"); };
     services->pick_in_progress = [] { return false; };
 
     const std::weak_ptr<ui::MainWindow> weak_ui = ui::main_window_weak(w);

@@ -1,7 +1,7 @@
 #pragma once
-// ColourCard: the large card in the current colour with its name, hex text, RGB
+// ColorCard: the large card in the current colour with its name, hex text, RGB
 // line and the star, copy and edit buttons; the hex text turns into an entry
-// field in place. All edit-mode rules of the window live here.
+// field in place (a tab bar click also ends the edit).
 
 #include <string>
 
@@ -21,9 +21,9 @@ namespace ui {
 
 class CardButton;
 
-class ColourCard : public toolkit::Rectangle {
+class ColorCard : public toolkit::Rectangle {
 public:
-    ColourCard();
+    ColorCard();
 
     // Bound to the window's properties of the same names.
     Property<Color> current_color{Color::from_rgb(0xFF6B35)};

@@ -1,4 +1,4 @@
-#include "ui/header/colour_card.hpp"
+#include "ui/header/color_card.hpp"
 
 #include <algorithm>
 
@@ -15,7 +15,7 @@ namespace ui {
 
 using namespace std::chrono_literals;
 
-ColourCard::ColourCard() {
+ColorCard::ColorCard() {
     Globals& g = globals();
     Theme& theme = g.theme;
     Icons& icons = g.icons;
@@ -165,7 +165,7 @@ ColourCard::ColourCard() {
     rgb_ = &rgb;
 }
 
-void ColourCard::toggle_edit() {
+void ColorCard::toggle_edit() {
     if (hex_editing()) {
         hex_editing = false;
         color_entered(hex_input());
