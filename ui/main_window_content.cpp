@@ -34,30 +34,28 @@ ColorCard& build_card(toolkit::Element& at, MainWindow& w) {
 
 }  // namespace
 
-MainContent build_main_content(MainWindow& w) {
-    MainContent c;
+void build_main_content(MainWindow& w) {
     auto& header = w.header_cell().add<toolkit::Column>();
     header.spacing = 8;
-    c.card = &build_card(header, w);
-    c.strip = &header.add<ShadeStrip>();
-    c.strip->fixed_height(24);
-    c.strip->shade_items = [&w] { return w.shade_items(); };
-    c.strip->set_color = [&w](std::string label) { w.set_color(std::move(label)); };
+    build_card(header, w);
+    auto& strip = header.add<ShadeStrip>();
+    strip.fixed_height(24);
+    strip.shade_items = [&w] { return w.shade_items(); };
+    strip.set_color = [&w](std::string label) { w.set_color(std::move(label)); };
 
-    c.pick = &w.pick_cell().add<PickButton>();
-    c.pick->hotkey_text = [&w] { return w.hotkey_text(); };
-    c.pick->pick = [&w] { w.pick(); };
+    auto& pick = w.pick_cell().add<PickButton>();
+    pick.hotkey_text = [&w] { return w.hotkey_text(); };
+    pick.pick = [&w] { w.pick(); };
 
-    c.tabs = &w.tab_bar_cell().add<TabBar>();
-    c.tabs->current_tab.link(w.current_tab);
-    c.tabs->hex_editing.link(w.hex_editing);
-    c.tabs->tab_changed = [&w](int i) { w.tab_changed(i); };
+    auto& tabs = w.tab_bar_cell().add<TabBar>();
+    tabs.current_tab.link(w.current_tab);
+    tabs.hex_editing.link(w.hex_editing);
+    tabs.tab_changed = [&w](int i) { w.tab_changed(i); };
 
-    c.toast = &w.toast_layer().add<Toast>();
-    c.toast->toast_text = [&w] { return w.toast_text(); };
-    c.toast->toast_visible = [&w] { return w.toast_visible(); };
-    c.toast->current_color = [&w] { return w.current_color(); };
-    return c;
+    auto& toast = w.toast_layer().add<Toast>();
+    toast.toast_text = [&w] { return w.toast_text(); };
+    toast.toast_visible = [&w] { return w.toast_visible(); };
+    toast.current_color = [&w] { return w.current_color(); };
 }
 
 }  // namespace ui

@@ -1,5 +1,5 @@
 #pragma once
-// ListModel<Row>: a shared list of plain records with row-change notification.
+// ListModel<Row>: a shared list of plain records.
 //
 // Models are shared by pointer (ModelPtr). A property holding a model changes
 // when it gets another model object, not when the rows of the same one change;
@@ -15,36 +15,15 @@
 
 namespace toolkit {
 
-// Receives the row changes of a model (repeaters listen through this).
-class ModelObserver {
-public:
-    virtual ~ModelObserver() = default;
-    virtual void rows_changed(std::size_t first, std::size_t count) = 0;
-    virtual void rows_inserted(std::size_t first, std::size_t count) = 0;
-    virtual void rows_removed(std::size_t first, std::size_t count) = 0;
-    virtual void model_reset() = 0;
-};
-
 class ModelBase : private detail::Node {
 public:
     ModelBase() = default;
     ~ModelBase() override;
     virtual std::size_t row_count() const = 0;
 
-    void add_observer(ModelObserver* o) { observers_.push_back(o); }
-    void remove_observer(ModelObserver* o);
-
 protected:
     void track_rows() const { track(); }
-    void changed(std::size_t first, std::size_t count);
-    void inserted(std::size_t first, std::size_t count);
-    void removed(std::size_t first, std::size_t count);
-    void reset();
-
-private:
-    template <class F>
-    void each_observer(F f);
-    std::vector<ModelObserver*> observers_;
+    void rows_changed() { notify_changed(); }
 };
 
 template <class Row>
@@ -72,25 +51,21 @@ public:
     void set_row_data(std::size_t i, Row row) {
         if (i >= rows_.size()) return;
         rows_[i] = std::move(row);
-        changed(i, 1);
+        rows_changed();
     }
     void push(Row row) {
         rows_.push_back(std::move(row));
-        inserted(rows_.size() - 1, 1);
+        rows_changed();
     }
     void insert(std::size_t i, Row row) {
         if (i > rows_.size()) i = rows_.size();
         rows_.insert(rows_.begin() + std::ptrdiff_t(i), std::move(row));
-        inserted(i, 1);
+        rows_changed();
     }
     void remove(std::size_t i) {
         if (i >= rows_.size()) return;
         rows_.erase(rows_.begin() + std::ptrdiff_t(i));
-        removed(i, 1);
-    }
-    void set_rows(std::vector<Row> rows) {
-        rows_ = std::move(rows);
-        reset();
+        rows_changed();
     }
 
 private:

@@ -227,31 +227,4 @@ namespace toolkit {
 
 ModelBase::~ModelBase() = default;
 
-void ModelBase::remove_observer(ModelObserver* o) { std::erase(observers_, o); }
-
-template <class F>
-void ModelBase::each_observer(F f) {
-    // Observers may go away while notified (a repeater destroying itself).
-    auto copy = observers_;
-    for (ModelObserver* o : copy)
-        if (std::find(observers_.begin(), observers_.end(), o) != observers_.end()) f(*o);
-}
-
-void ModelBase::changed(std::size_t first, std::size_t count) {
-    notify_changed();
-    each_observer([&](ModelObserver& o) { o.rows_changed(first, count); });
-}
-void ModelBase::inserted(std::size_t first, std::size_t count) {
-    notify_changed();
-    each_observer([&](ModelObserver& o) { o.rows_inserted(first, count); });
-}
-void ModelBase::removed(std::size_t first, std::size_t count) {
-    notify_changed();
-    each_observer([&](ModelObserver& o) { o.rows_removed(first, count); });
-}
-void ModelBase::reset() {
-    notify_changed();
-    each_observer([&](ModelObserver& o) { o.model_reset(); });
-}
-
 }  // namespace toolkit

@@ -72,7 +72,6 @@ public:
     void refresh() const;
     // The value changed by a write: bump the version and mark dependents.
     void notify_changed();
-    bool has_dependents() const { return !dependents_.empty(); }
 
 protected:
     enum class State : std::uint8_t { clean, check, dirty };

@@ -1,6 +1,5 @@
 #include "toolkit/elements/canvas_painter.hpp"
 
-#include <list>
 #include <unordered_map>
 
 #include "toolkit/render/canvas.hpp"
@@ -22,42 +21,6 @@ const Path& parsed(std::string_view data) {
         it = cache.emplace(std::string(data), parse_svg_path(data).path).first;
     }
     return it->second;
-}
-
-// Laid-out texts of recent frames: most text does not change between frames.
-class LayoutCache {
-public:
-    const TextLayout& get(TextEngine& with, std::string_view text, const TextStyle& style, const TextBox& box) {
-        Key key{std::string(text), style, box};
-        for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-            if (it->first == key) {
-                entries_.splice(entries_.begin(), entries_, it);
-                return entries_.front().second;
-            }
-        }
-        entries_.emplace_front(std::move(key), with.layout(text, style, box));
-        if (entries_.size() > 128) entries_.pop_back();
-        return entries_.front().second;
-    }
-    TextEngine* engine = nullptr;
-
-private:
-    struct Key {
-        std::string text;
-        TextStyle style;
-        TextBox box;
-        bool operator==(const Key&) const = default;
-    };
-    std::list<std::pair<Key, TextLayout>> entries_;
-};
-
-LayoutCache& layouts(TextEngine& engine) {
-    thread_local LayoutCache cache;
-    if (cache.engine != &engine) {
-        cache = LayoutCache();
-        cache.engine = &engine;
-    }
-    return cache;
 }
 
 }  // namespace
@@ -113,8 +76,7 @@ void CanvasPainter::draw_text(std::string_view text, const FontSpec& font, const
                                                                                              : TextAlign::right;
     tb.valign = o.vertical == VAlign::top ? TextVAlign::top : o.vertical == VAlign::center ? TextVAlign::center
                                                                                           : TextVAlign::bottom;
-    const TextLayout& layout = layouts(*engine_).get(*engine_, text, style_of(font), tb);
-    canvas_.draw_text(layout, {box.x, box.y}, c);
+    canvas_.draw_text(engine_->layout(text, style_of(font), tb), {box.x, box.y}, c);
 }
 
 Size EngineTextService::natural_size(std::string_view text, const FontSpec& font) {
@@ -131,11 +93,11 @@ float EngineTextService::min_wrap_width(std::string_view text, const FontSpec& f
 }
 
 float EngineTextService::caret_x(std::string_view text, const FontSpec& font, std::size_t offset) {
-    return layouts(engine_).get(engine_, text, style_of(font), {}).caret_x(offset);
+    return engine_.layout(text, style_of(font)).caret_x(offset);
 }
 
 std::size_t EngineTextService::offset_at(std::string_view text, const FontSpec& font, float x) {
-    return layouts(engine_).get(engine_, text, style_of(font), {}).offset_at(x, 0);
+    return engine_.layout(text, style_of(font)).offset_at(x, 0);
 }
 
 }  // namespace toolkit

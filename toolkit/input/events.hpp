@@ -45,12 +45,6 @@ enum class Key : std::uint16_t {
     f1 = 0x140, f12 = 0x14B,
 };
 
-// A letter or digit key from its character ('a' and 'A' give the same key).
-constexpr Key key_for_char(char ch) {
-    if (ch >= 'a' && ch <= 'z') ch = char(ch - 'a' + 'A');
-    return Key(std::uint16_t(static_cast<unsigned char>(ch)));
-}
-
 struct KeyEvent {
     enum class Kind : std::uint8_t {
         press,    // key down (auto-repeat gives more presses)

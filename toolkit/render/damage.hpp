@@ -13,8 +13,6 @@ public:
     void add(Rect logical, float scale);
     // Marks device pixels.
     void add(IntRect device);
-    // Marks everything inside `bounds` (a resize, a scale change).
-    void add_all(IntRect bounds) { add(bounds); }
 
     bool empty() const { return rects_.empty(); }
     // Disjoint-ish rectangles covering the damage; overlapping ones are merged, and many small ones

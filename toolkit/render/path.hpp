@@ -24,8 +24,6 @@ public:
     void close();
 
     bool empty() const { return verbs_.empty(); }
-    // The current point (the start of the sub-path after a close).
-    Point current_point() const { return current_; }
     // Bounds of all points, control points included.
     Rect control_bounds() const;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <list>
 #include <map>
+#include <optional>
 #include <unordered_map>
 
 #include "toolkit/text/detail/glyph_cache.hpp"
@@ -16,6 +17,10 @@ namespace {
 constexpr std::size_t DEFAULT_CACHE_BYTES = 2u << 20;
 constexpr std::size_t LAYOUT_CACHE_ENTRIES = 256;
 constexpr char32_t ELLIPSIS = 0x2026;
+// Sums of float advances drift, so text this much longer than its room still fits.
+constexpr float FIT_TOLERANCE = 0.01f;
+
+bool fits(float extent, float room) { return extent <= room + FIT_TOLERANCE; }
 
 // Characters that take no room and have no glyph of their own.
 bool ignorable(char32_t c) {
@@ -65,76 +70,351 @@ float embolden_for(int wanted, int face_weight) {
     return 0.04f * float(diff) / 300.0f;
 }
 
+// The faces tried for one family and weight: the family, then the fallbacks, then a system search.
+// Faces later in the chain are opened only when a glyph needs them.
+class FaceChain {
+public:
+    FaceChain(std::vector<std::string> families, int weight)
+        : families_(std::move(families)), weight_(weight), faces_(families_.size()), tried_(families_.size()) {}
+
+    // The first available face of the chain: its metrics are the text's line metrics.
+    std::shared_ptr<const FontFace> primary(FontSource& source) {
+        if (!primary_known_) {
+            primary_known_ = true;
+            for (std::size_t i = 0; i < families_.size() && !primary_; ++i) primary_ = face_at(source, i);
+        }
+        return primary_;
+    }
+
+    // The face that draws `ch`: the first in the chain that has it, else the primary face's
+    // missing-glyph box.
+    std::shared_ptr<const FontFace> pick(FontSource& source, char32_t ch) {
+        auto p = primary(source);
+        if (!p) return nullptr;
+        if (p->has_glyph(ch)) return p;
+        auto it = picks_.find(ch);
+        if (it != picks_.end()) return it->second;
+        std::shared_ptr<const FontFace> found;
+        for (std::size_t i = 0; i < families_.size() && !found; ++i) {
+            const auto& f = face_at(source, i);
+            if (f && f->has_glyph(ch)) found = f;
+        }
+        if (!found) found = source.face_for(ch, weight_);
+        if (!found) found = p;
+        picks_.emplace(ch, found);
+        return found;
+    }
+
+private:
+    const std::shared_ptr<const FontFace>& face_at(FontSource& source, std::size_t i) {
+        if (!tried_[i]) {
+            tried_[i] = true;
+            faces_[i] = source.face(families_[i], weight_);
+        }
+        return faces_[i];
+    }
+
+    std::vector<std::string> families_;
+    int weight_;
+    std::vector<std::shared_ptr<const FontFace>> faces_;
+    std::vector<bool> tried_;
+    std::unordered_map<char32_t, std::shared_ptr<const FontFace>> picks_;
+    std::shared_ptr<const FontFace> primary_;
+    bool primary_known_ = false;
+};
+
+// Recent layouts by text, style and box; the least recently used goes first.
+class LayoutCache {
+public:
+    // Writes the key into `key`, whose buffer is reused, so that a hit allocates nothing.
+    static void make_key(std::string& key, std::string_view text, const TextStyle& style, const TextBox& box) {
+        key.assign(text);
+        key += '\0';
+        key += style.family;
+        for (float v : {style.size, float(style.weight), box.width, box.height, float(box.wrap), float(box.elide),
+                        float(box.align), float(box.valign)}) {
+            key.append(reinterpret_cast<const char*>(&v), sizeof v);
+        }
+    }
+
+    const TextLayout* find(const std::string& key) {
+        auto it = index_.find(key);
+        if (it == index_.end()) return nullptr;
+        entries_.splice(entries_.begin(), entries_, it->second);
+        return &it->second->layout;
+    }
+
+    void add(std::string key, const TextLayout& layout) {
+        entries_.push_front({std::move(key), layout});
+        index_[entries_.front().key] = entries_.begin();
+        if (entries_.size() > LAYOUT_CACHE_ENTRIES) {
+            index_.erase(entries_.back().key);
+            entries_.pop_back();
+        }
+    }
+
+private:
+    struct Entry {
+        std::string key;
+        TextLayout layout;
+    };
+    std::list<Entry> entries_;
+    std::unordered_map<std::string, std::list<Entry>::iterator> index_;
+};
+
+// The layout stages, in the order TextEngine::layout runs them: characters become items with
+// their faces and advances, neighbours are kerned, items are broken into lines, lines that do not
+// fit are elided, and the lines' glyphs are placed and aligned in the box.
+
+// A character with its face, glyph and advance (in pixels, kerning to the next one included).
+struct Item {
+    char32_t c;
+    std::uint32_t byte;
+    std::uint16_t font;
+    std::uint32_t glyph;
+    float advance;
+    bool space, newline, skip;
+};
+
+// Makes items, adding each face they use to the layout's fonts once.
+class Itemiser {
+public:
+    Itemiser(FontSource& source, FaceChain& chain, bool has_face, const TextStyle& style,
+             std::vector<TextLayout::Font>& fonts)
+        : source_(source), chain_(chain), has_face_(has_face), style_(style), fonts_(fonts) {}
+
+    std::vector<Item> items(std::string_view text) {
+        std::vector<Item> items;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t at = i;
+            const char32_t c = utf8_decode(text, i);
+            items.push_back(item(c, std::uint32_t(at)));
+        }
+        return items;
+    }
+
+    // Newlines, ignorable characters and text without any face get no glyph and no advance.
+    Item item(char32_t c, std::uint32_t byte) {
+        Item it{c, byte, 0, 0, 0, is_space(c), c == '\n', ignorable(c)};
+        if (it.newline || it.skip || !has_face_) return it;
+        const char32_t drawn = c == '\t' ? U' ' : c;
+        auto face = chain_.pick(source_, drawn);
+        it.font = font_of(face);
+        it.glyph = face->glyph_index(drawn);
+        it.advance = (face->advance(it.glyph) + fonts_[it.font].embolden) * style_.size;
+        return it;
+    }
+
+private:
+    std::uint16_t font_of(const std::shared_ptr<const FontFace>& f) {
+        auto it = index_.find(f.get());
+        if (it != index_.end()) return it->second;
+        auto idx = std::uint16_t(fonts_.size());
+        fonts_.push_back({f, embolden_for(style_.weight, f->weight())});
+        index_.emplace(f.get(), idx);
+        return idx;
+    }
+
+    FontSource& source_;
+    FaceChain& chain_;
+    bool has_face_;
+    const TextStyle& style_;
+    std::vector<TextLayout::Font>& fonts_;
+    std::map<const FontFace*, std::uint16_t> index_;
+};
+
+// Kerning between neighbours drawn from one face.
+void kern(std::vector<Item>& items, const std::vector<TextLayout::Font>& fonts, float size) {
+    if (fonts.empty()) return;
+    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
+        Item &a = items[i], &b = items[i + 1];
+        if (a.skip || b.skip || a.newline || b.newline || a.font != b.font) continue;
+        a.advance += fonts[a.font].face->kerning(a.glyph, b.glyph) * size;
+    }
+}
+
+// A line as the item range [b, e).
+struct Range {
+    std::size_t b, e;
+};
+
+// Where the line starting at item `begin` ends: at a newline, at the end of the text, or, when
+// wrapping at `width`, at the last break opportunity before the first item that overflows (or
+// at that item when the line has none).
+std::size_t line_end(const std::vector<Item>& items, std::size_t begin, bool wrap, float width) {
+    std::size_t last_break = 0;
+    float x = 0;
+    for (std::size_t j = begin; j < items.size(); ++j) {
+        const Item& it = items[j];
+        if (it.newline) return j;
+        if (wrap && !it.space && j > begin && !fits(x + it.advance, width)) return last_break > begin ? last_break : j;
+        x += it.advance;
+        if (j + 1 < items.size() && break_between(it.c, items[j + 1].c)) last_break = j + 1;
+    }
+    return items.size();
+}
+
+// Lines broken at newlines and, when the box wraps, where a line would overflow its width.
+std::vector<Range> break_lines(const std::vector<Item>& items, const TextBox& box) {
+    const bool wrap = box.wrap == TextWrap::word && box.width >= 0;
+    const std::size_t n = items.size();
+    std::vector<Range> lines;
+    std::size_t begin = 0;
+    do {
+        const std::size_t end = line_end(items, begin, wrap, box.width);
+        lines.push_back({begin, end});
+        begin = end;
+        if (begin < n && items[begin].newline) {
+            ++begin;
+            if (begin == n) lines.push_back({n, n});  // a final newline starts an empty line
+        } else {
+            while (begin < n && items[begin].space) ++begin;  // spaces at a wrap vanish
+        }
+    } while (begin < n);
+    return lines;
+}
+
+// Width of the items in [b, e); trailing spaces take no room.
+float trimmed_width(const std::vector<Item>& items, std::size_t b, std::size_t e) {
+    while (e > b && items[e - 1].space) --e;
+    float w = 0;
+    for (std::size_t k = b; k < e; ++k) w += items[k].advance;
+    return w;
+}
+
+// Elision: drops the lines below the box's height and flags the lines to cut and end with an
+// ellipsis: every line wider than the box, and the last line kept when lines were dropped, which
+// then runs on to the end of its paragraph before it is cut.
+std::vector<char> elide_lines(std::vector<Range>& lines, const std::vector<Item>& items, const TextBox& box,
+                              float line_height) {
+    std::vector<char> cut(lines.size(), 0);
+    if (box.elide != TextElide::end || box.width < 0) return cut;
+    if (box.height >= 0 && line_height > 0) {
+        const std::size_t fitting =
+            std::max<std::size_t>(1, std::size_t(std::floor((box.height + FIT_TOLERANCE) / line_height)));
+        if (lines.size() > fitting) {
+            lines.resize(fitting);
+            cut.resize(fitting);
+            std::size_t e = lines.back().e;
+            while (e < items.size() && !items[e].newline) ++e;
+            lines.back().e = e;
+            cut.back() = 1;
+        }
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!fits(trimmed_width(items, lines[k].b, lines[k].e), box.width)) cut[k] = 1;
+    }
+    return cut;
+}
+
+// The end of what a cut line shows: the items that fit in `room`, without trailing spaces.
+std::size_t cut_end(const std::vector<Item>& items, Range line, float room) {
+    std::size_t end = line.b;
+    float x = 0;
+    while (end < line.e && fits(x + items[end].advance, room)) x += items[end++].advance;
+    while (end > line.b && items[end - 1].space) --end;
+    return end;
+}
+
+// The primary face's metrics at the text's size, shared by every line.
+struct LineMetrics {
+    float ascent = 0, descent = 0, line_height = 0, half_gap = 0;
+};
+
+LineMetrics line_metrics(const FontFace* primary, float size) {
+    if (!primary) return {};
+    return {primary->ascent() * size, primary->descent() * size,
+            (primary->ascent() + primary->descent() + primary->line_gap()) * size, primary->line_gap() * size / 2};
+}
+
+// The placed lines, left-aligned, with their glyphs.
+struct Placement {
+    std::vector<TextLayout::Glyph> glyphs;
+    std::vector<TextLayout::Line> lines;
+    float width = 0;  // of the widest line
+    bool elided = false;
+};
+
+// Places each line's glyphs, the lines stacked where the box's vertical alignment puts them. A
+// cut line shows what fits before the ellipsis; a box narrower than the ellipsis shows an empty
+// line rather than spill out of it.
+Placement place_lines(std::string_view text, const std::vector<Item>& items, const std::vector<Range>& lines,
+                      const std::vector<char>& cut, const std::optional<Item>& ellipsis, const LineMetrics& m,
+                      const TextBox& box) {
+    const std::size_t n = items.size();
+    const float ellipsis_advance = ellipsis ? ellipsis->advance : 0;
+    const float total_h = m.line_height * float(lines.size());
+    float top0 = 0;
+    if (box.height >= 0) {
+        if (box.valign == TextVAlign::center) top0 = (box.height - total_h) / 2;
+        if (box.valign == TextVAlign::bottom) top0 = box.height - total_h;
+    }
+    Placement out;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const Range r = lines[k];
+        std::size_t shown_end = r.e;
+        const bool mark = cut[k] && fits(ellipsis_advance, box.width);
+        if (cut[k]) {
+            shown_end = cut_end(items, r, box.width - ellipsis_advance);
+            out.elided = true;
+        }
+        TextLayout::Line line{};
+        line.begin = r.b < n ? items[r.b].byte : text.size();
+        line.end = r.e < n ? items[r.e].byte : text.size();
+        line.top = top0 + m.line_height * float(k);
+        line.baseline = line.top + m.half_gap + m.ascent;
+        line.first_glyph = out.glyphs.size();
+        float x = 0;
+        for (std::size_t i = r.b; i < shown_end; ++i) {
+            const Item& it = items[i];
+            if (it.newline) continue;
+            out.glyphs.push_back({it.font, it.glyph, x, line.baseline, it.skip ? 0.0f : it.advance, it.byte});
+            x += it.skip ? 0 : it.advance;
+        }
+        if (mark && ellipsis) {
+            const std::uint32_t byte = shown_end < n ? items[shown_end].byte : std::uint32_t(text.size());
+            out.glyphs.push_back({ellipsis->font, ellipsis->glyph, x, line.baseline, ellipsis->advance, byte});
+            x += ellipsis->advance;
+            line.width = x;
+        } else {
+            line.width = trimmed_width(items, r.b, shown_end);
+        }
+        line.glyph_count = out.glyphs.size() - line.first_glyph;
+        out.width = std::max(out.width, line.width);
+        out.lines.push_back(line);
+    }
+    return out;
+}
+
+// Horizontal alignment within the box (or within the widest line when the box is unbounded).
+void align_lines(Placement& p, const TextBox& box) {
+    const float box_w = box.width >= 0 ? box.width : p.width;
+    for (TextLayout::Line& line : p.lines) {
+        float dx = 0;
+        if (box.align == TextAlign::center) dx = (box_w - line.width) / 2;
+        if (box.align == TextAlign::right) dx = box_w - line.width;
+        line.x = dx;
+        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) p.glyphs[g].x += dx;
+    }
+}
+
 }  // namespace
 
 struct TextEngine::Impl {
     std::shared_ptr<detail::GlyphCache> cache = std::make_shared<detail::GlyphCache>(DEFAULT_CACHE_BYTES);
+    std::map<std::pair<std::string, int>, FaceChain> chains;
+    LayoutCache layouts;
+    std::string layout_key;  // reused by every lookup
 
-    // The faces tried for one family and weight: the family, then the fallbacks, then a system search.
-    struct Chain {
-        std::vector<std::string> families;
-        std::vector<std::shared_ptr<const FontFace>> faces;
-        std::vector<bool> tried;
-        std::unordered_map<char32_t, std::shared_ptr<const FontFace>> picks;
-        std::shared_ptr<const FontFace> primary;
-        bool primary_known = false;
-    };
-    std::map<std::pair<std::string, int>, Chain> chains;
-
-    struct CachedLayout {
-        std::string key;
-        TextLayout layout;
-    };
-    std::list<CachedLayout> layouts;
-    std::unordered_map<std::string, std::list<CachedLayout>::iterator> layout_index;
-
-    Chain& chain(FontSource& source, const TextStyle& style) {
+    FaceChain& chain(FontSource& source, const TextStyle& style) {
         auto key = std::make_pair(lower(style.family), style.weight);
         auto it = chains.find(key);
         if (it != chains.end()) return it->second;
-        Chain c;
-        c.families.push_back(style.family);
+        std::vector<std::string> families{style.family};
         for (std::string& f : source.fallback_families()) {
-            if (lower(f) != key.first) c.families.push_back(std::move(f));
+            if (lower(f) != key.first) families.push_back(std::move(f));
         }
-        c.faces.resize(c.families.size());
-        c.tried.resize(c.families.size());
-        return chains.emplace(key, std::move(c)).first->second;
-    }
-
-    const std::shared_ptr<const FontFace>& face_at(FontSource& source, Chain& c, std::size_t i, int weight) {
-        if (!c.tried[i]) {
-            c.tried[i] = true;
-            c.faces[i] = source.face(c.families[i], weight);
-        }
-        return c.faces[i];
-    }
-
-    // The first available face of the chain: its metrics are the text's line metrics.
-    std::shared_ptr<const FontFace> primary(FontSource& source, Chain& c, int weight) {
-        if (!c.primary_known) {
-            c.primary_known = true;
-            for (std::size_t i = 0; i < c.families.size() && !c.primary; ++i) c.primary = face_at(source, c, i, weight);
-        }
-        return c.primary;
-    }
-
-    // The face that draws `ch`; faces later in the chain are opened only when a glyph needs them.
-    std::shared_ptr<const FontFace> pick(FontSource& source, Chain& c, char32_t ch, int weight) {
-        auto p = primary(source, c, weight);
-        if (!p) return nullptr;
-        if (p->has_glyph(ch)) return p;
-        auto it = c.picks.find(ch);
-        if (it != c.picks.end()) return it->second;
-        std::shared_ptr<const FontFace> found;
-        for (std::size_t i = 0; i < c.families.size() && !found; ++i) {
-            const auto& f = face_at(source, c, i, weight);
-            if (f && f->has_glyph(ch)) found = f;
-        }
-        if (!found) found = source.face_for(ch, weight);
-        if (!found) found = p;  // the primary face's missing-glyph box
-        c.picks.emplace(ch, found);
-        return found;
+        return chains.emplace(key, FaceChain(std::move(families), style.weight)).first->second;
     }
 };
 
@@ -182,214 +462,39 @@ float TextEngine::min_wrap_width(std::string_view text, const TextStyle& style) 
 
 TextLayout TextEngine::layout(std::string_view text, const TextStyle& style, const TextBox& box) {
     // Elements ask for the same layout many times (natural size, height for width, paint).
-    std::string key(text);
-    key += '\0';
-    key += style.family;
-    for (float v : {style.size, float(style.weight), box.width, box.height, float(box.wrap), float(box.elide),
-                    float(box.align), float(box.valign)}) {
-        key.append(reinterpret_cast<const char*>(&v), sizeof v);
-    }
-    auto& im = *impl_;
-    if (auto it = im.layout_index.find(key); it != im.layout_index.end()) {
-        im.layouts.splice(im.layouts.begin(), im.layouts, it->second);
-        return it->second->layout;
-    }
+    LayoutCache::make_key(impl_->layout_key, text, style, box);
+    if (const TextLayout* cached = impl_->layouts.find(impl_->layout_key)) return *cached;
 
-    TextLayout out;
-    out.text_ = std::string(text);
-    out.style_ = style;
-    out.cache_ = im.cache;
-    const float size = style.size;
-    Impl::Chain& chain = im.chain(*source_, style);
-    auto primary = im.primary(*source_, chain, style.weight);
-    if (primary) {
-        out.ascent_ = primary->ascent() * size;
-        out.descent_ = primary->descent() * size;
-        out.line_height_ = (primary->ascent() + primary->descent() + primary->line_gap()) * size;
-    }
-    const float half_gap = primary ? primary->line_gap() * size / 2 : 0;
+    auto out = std::make_shared<TextLayout::Data>();
+    FaceChain& chain = impl_->chain(*source_, style);
+    const std::shared_ptr<const FontFace> primary = chain.primary(*source_);
+    const LineMetrics metrics = line_metrics(primary.get(), style.size);
+    Itemiser itemiser(*source_, chain, primary != nullptr, style, out->fonts);
 
-    // Characters with their faces, glyphs and advances.
-    struct Item {
-        char32_t c;
-        std::uint32_t byte;
-        std::uint16_t font;
-        std::uint32_t glyph;
-        float advance;
-        bool space, newline, skip;
-    };
-    std::map<const FontFace*, std::uint16_t> font_index;
-    auto font_of = [&](const std::shared_ptr<const FontFace>& f) -> std::uint16_t {
-        auto it = font_index.find(f.get());
-        if (it != font_index.end()) return it->second;
-        auto idx = std::uint16_t(out.fonts_.size());
-        out.fonts_.push_back({f, embolden_for(style.weight, f->weight())});
-        font_index.emplace(f.get(), idx);
-        return idx;
-    };
-    auto make_item = [&](char32_t c, std::uint32_t byte) {
-        Item it{c, byte, 0, 0, 0, is_space(c), c == '\n', ignorable(c)};
-        if (it.newline || it.skip || !primary) return it;
-        auto face = im.pick(*source_, chain, c == '\t' ? U' ' : c, style.weight);
-        it.font = font_of(face);
-        it.glyph = face->glyph_index(c == '\t' ? U' ' : c);
-        it.advance = (face->advance(it.glyph) + out.fonts_[it.font].embolden) * size;
-        return it;
-    };
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < text.size();) {
-        std::size_t at = i;
-        char32_t c = utf8_decode(text, i);
-        items.push_back(make_item(c, std::uint32_t(at)));
-    }
-    // Kerning between neighbours drawn from one face.
-    for (std::size_t i = 0; i + 1 < items.size(); ++i) {
-        Item &a = items[i], &b = items[i + 1];
-        if (a.skip || b.skip || a.newline || b.newline || a.font != b.font || out.fonts_.empty()) continue;
-        a.advance += out.fonts_[a.font].face->kerning(a.glyph, b.glyph) * size;
-    }
+    std::vector<Item> items = itemiser.items(text);
+    kern(items, out->fonts, style.size);
+    std::vector<Range> lines = break_lines(items, box);
+    const std::vector<char> cut = elide_lines(lines, items, box, metrics.line_height);
+    std::optional<Item> ellipsis;
+    if (primary && std::find(cut.begin(), cut.end(), 1) != cut.end())
+        ellipsis = itemiser.item(ELLIPSIS, std::uint32_t(text.size()));
+    Placement placed = place_lines(text, items, lines, cut, ellipsis, metrics, box);
+    align_lines(placed, box);
 
-    // Lines: [begin, end) item ranges, broken at newlines and, when wrapping, at break opportunities.
-    struct Range {
-        std::size_t b, e;
-    };
-    std::vector<Range> ranges;
-    const bool wrap = box.wrap == TextWrap::word && box.width >= 0;
-    const float limit = box.width + 0.01f;
-    std::size_t i = 0;
-    const std::size_t n = items.size();
-    if (n == 0) ranges.push_back({0, 0});
-    while (i < n) {
-        float x = 0;
-        std::size_t last_break = 0;
-        std::size_t j = i;
-        bool ended = false;
-        for (; j < n; ++j) {
-            const Item& it = items[j];
-            if (it.newline) {
-                ranges.push_back({i, j});
-                i = j + 1;
-                if (i == n) ranges.push_back({n, n});  // a final newline starts an empty line
-                ended = true;
-                break;
-            }
-            if (wrap && !it.space && j > i && x + it.advance > limit) {
-                std::size_t cut = last_break > i ? last_break : j;
-                ranges.push_back({i, cut});
-                i = cut;
-                while (i < n && items[i].space) ++i;  // spaces at a wrap vanish
-                ended = true;
-                break;
-            }
-            x += it.advance;
-            if (j + 1 < n) {
-                if (break_between(it.c, items[j + 1].c)) last_break = j + 1;
-            }
-        }
-        if (!ended) {
-            ranges.push_back({i, n});
-            i = n;
-        }
-    }
-
-    auto width_of = [&](std::size_t b, std::size_t e) {
-        while (e > b && items[e - 1].space) --e;  // trailing spaces take no room
-        float w = 0;
-        for (std::size_t k = b; k < e; ++k) w += items[k].advance;
-        return w;
-    };
-
-    // Elision: the lines that fit, the last of them cut and ended with an ellipsis.
-    std::size_t max_lines = ranges.size();
-    const bool elide = box.elide == TextElide::end && box.width >= 0;
-    if (elide && box.height >= 0 && out.line_height_ > 0)
-        max_lines = std::max<std::size_t>(1, std::size_t(std::floor((box.height + 0.01f) / out.line_height_)));
-    std::vector<char> elide_line(ranges.size(), 0);
-    if (ranges.size() > max_lines) {
-        ranges.resize(max_lines);
-        elide_line.resize(max_lines);
-        // The last visible line runs on to the end of its paragraph, then is cut.
-        std::size_t e = ranges.back().e;
-        while (e < n && !items[e].newline) ++e;
-        ranges.back().e = e;
-        elide_line.back() = 1;
-    }
-    if (elide) {
-        for (std::size_t k = 0; k < ranges.size(); ++k) {
-            if (width_of(ranges[k].b, ranges[k].e) > limit) elide_line[k] = 1;
-        }
-    }
-    Item ellipsis{};
-    if (std::find(elide_line.begin(), elide_line.end(), 1) != elide_line.end())
-        ellipsis = make_item(ELLIPSIS, std::uint32_t(text.size()));
-
-    // Glyphs and line boxes.
-    const float line_h = out.line_height_;
-    const float total_h = line_h * float(ranges.size());
-    float top0 = 0;
-    if (box.height >= 0) {
-        if (box.valign == TextVAlign::center) top0 = (box.height - total_h) / 2;
-        if (box.valign == TextVAlign::bottom) top0 = box.height - total_h;
-    }
-    std::vector<float> widths;
-    for (std::size_t k = 0; k < ranges.size(); ++k) {
-        Range r = ranges[k];
-        std::size_t shown_end = r.e;
-        bool cut = elide_line[k] != 0;
-        // A box narrower than the ellipsis shows an empty line rather than spill out of it.
-        const bool mark = cut && ellipsis.advance <= box.width + 0.01f;
-        if (cut) {
-            float room = box.width - ellipsis.advance;
-            float x = 0;
-            shown_end = r.b;
-            while (shown_end < r.e && x + items[shown_end].advance <= room + 0.01f) x += items[shown_end++].advance;
-            while (shown_end > r.b && items[shown_end - 1].space) --shown_end;
-            out.elided_ = true;
-        }
-        TextLayout::Line line{};
-        line.begin = r.b < n ? items[r.b].byte : text.size();
-        line.end = r.e < n ? items[r.e].byte : text.size();
-        line.top = top0 + line_h * float(k);
-        line.baseline = line.top + half_gap + out.ascent_;
-        line.first_glyph = out.glyphs_.size();
-        float x = 0;
-        for (std::size_t m = r.b; m < shown_end; ++m) {
-            const Item& it = items[m];
-            if (it.newline) continue;
-            out.glyphs_.push_back({it.font, it.glyph, x, line.baseline, it.skip ? 0.0f : it.advance, it.byte});
-            x += it.skip ? 0 : it.advance;
-        }
-        if (mark && primary) {
-            std::uint32_t byte = shown_end < n ? items[shown_end].byte : std::uint32_t(text.size());
-            out.glyphs_.push_back({ellipsis.font, ellipsis.glyph, x, line.baseline, ellipsis.advance, byte});
-            x += ellipsis.advance;
-            line.width = x;
-        } else {
-            line.width = width_of(r.b, shown_end);
-        }
-        line.glyph_count = out.glyphs_.size() - line.first_glyph;
-        out.width_ = std::max(out.width_, line.width);
-        out.lines_.push_back(line);
-    }
-    out.height_ = total_h;
-
-    // Horizontal alignment within the box (or within the widest line when unbounded).
-    float box_w = box.width >= 0 ? box.width : out.width_;
-    for (TextLayout::Line& line : out.lines_) {
-        float dx = 0;
-        if (box.align == TextAlign::center) dx = (box_w - line.width) / 2;
-        if (box.align == TextAlign::right) dx = box_w - line.width;
-        line.x = dx;
-        for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) out.glyphs_[g].x += dx;
-    }
-
-    im.layouts.push_front({std::move(key), out});
-    im.layout_index[im.layouts.front().key] = im.layouts.begin();
-    if (im.layouts.size() > LAYOUT_CACHE_ENTRIES) {
-        im.layout_index.erase(im.layouts.back().key);
-        im.layouts.pop_back();
-    }
-    return out;
+    out->text = std::string(text);
+    out->style = style;
+    out->cache = impl_->cache;
+    out->ascent = metrics.ascent;
+    out->descent = metrics.descent;
+    out->line_height = metrics.line_height;
+    out->width = placed.width;
+    out->height = metrics.line_height * float(lines.size());
+    out->elided = placed.elided;
+    out->glyphs = std::move(placed.glyphs);
+    out->lines = std::move(placed.lines);
+    const TextLayout layout(std::move(out));
+    impl_->layouts.add(impl_->layout_key, layout);
+    return layout;
 }
 
 }  // namespace toolkit

@@ -7,23 +7,32 @@
 
 namespace toolkit {
 
-TextLayout::TextLayout() = default;
+TextLayout::TextLayout() {
+    static const std::shared_ptr<const Data> empty = std::make_shared<const Data>();
+    data_ = empty;
+}
+TextLayout::TextLayout(std::shared_ptr<const Data> data) : data_(std::move(data)) {}
 TextLayout::~TextLayout() = default;
 TextLayout::TextLayout(const TextLayout&) = default;
 TextLayout& TextLayout::operator=(const TextLayout&) = default;
-TextLayout::TextLayout(TextLayout&&) noexcept = default;
-TextLayout& TextLayout::operator=(TextLayout&&) noexcept = default;
+// A moved-from layout stays a valid copy: moving only saves a reference count.
+TextLayout::TextLayout(TextLayout&& other) noexcept : data_(other.data_) {}
+TextLayout& TextLayout::operator=(TextLayout&& other) noexcept {
+    data_ = other.data_;
+    return *this;
+}
 
 float TextLayout::caret_x(std::size_t offset) const {
-    if (lines_.empty()) return 0;
-    offset = std::min(offset, text_.size());
-    for (std::size_t li = 0; li < lines_.size(); ++li) {
-        const Line& line = lines_[li];
-        if (offset > line.end && li + 1 < lines_.size()) continue;
+    const Data& d = *data_;
+    if (d.lines.empty()) return 0;
+    offset = std::min(offset, d.text.size());
+    for (std::size_t li = 0; li < d.lines.size(); ++li) {
+        const Line& line = d.lines[li];
+        if (offset > line.end && li + 1 < d.lines.size()) continue;
         float x = line.x;
         for (std::size_t i = line.first_glyph; i < line.first_glyph + line.glyph_count; ++i) {
-            if (glyphs_[i].byte >= offset) return glyphs_[i].x;
-            x = glyphs_[i].x + glyphs_[i].advance;
+            if (d.glyphs[i].byte >= offset) return d.glyphs[i].x;
+            x = d.glyphs[i].x + d.glyphs[i].advance;
         }
         return x;
     }
@@ -31,25 +40,27 @@ float TextLayout::caret_x(std::size_t offset) const {
 }
 
 std::size_t TextLayout::offset_at(float x, float y) const {
-    if (lines_.empty()) return 0;
+    const Data& d = *data_;
+    if (d.lines.empty()) return 0;
     std::size_t li = 0;
-    if (line_height_ > 0) {
-        float row = std::floor((y - lines_.front().top) / line_height_);
-        li = std::size_t(std::clamp(row, 0.0f, float(lines_.size() - 1)));
+    if (d.line_height > 0) {
+        float row = std::floor((y - d.lines.front().top) / d.line_height);
+        li = std::size_t(std::clamp(row, 0.0f, float(d.lines.size() - 1)));
     }
-    const Line& line = lines_[li];
+    const Line& line = d.lines[li];
     for (std::size_t i = line.first_glyph; i < line.first_glyph + line.glyph_count; ++i) {
-        const Glyph& g = glyphs_[i];
+        const Glyph& g = d.glyphs[i];
         if (x < g.x + g.advance / 2) return std::max<std::size_t>(g.byte, line.begin);
     }
     return line.end;
 }
 
 std::shared_ptr<const GlyphBitmap> TextLayout::bitmap(const Glyph& g, float scale, float shift_x) const {
-    if (!cache_ || g.font >= fonts_.size()) return nullptr;
-    const Font& f = fonts_[g.font];
-    float px = style_.size * scale;
-    return cache_->get(f.face, g.id, px, f.embolden * px, shift_x);
+    const Data& d = *data_;
+    if (!d.cache || g.font >= d.fonts.size()) return nullptr;
+    const Font& f = d.fonts[g.font];
+    float px = d.style.size * scale;
+    return d.cache->get(f.face, g.id, px, f.embolden * px, shift_x);
 }
 
 }  // namespace toolkit

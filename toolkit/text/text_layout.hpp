@@ -67,20 +67,20 @@ public:
     TextLayout(TextLayout&&) noexcept;
     TextLayout& operator=(TextLayout&&) noexcept;
 
-    const std::string& text() const { return text_; }
-    const TextStyle& style() const { return style_; }
+    const std::string& text() const { return data_->text; }
+    const TextStyle& style() const { return data_->style; }
     // Width of the widest line and height of all lines (line height x line count).
-    float width() const { return width_; }
-    float height() const { return height_; }
-    float line_height() const { return line_height_; }
+    float width() const { return data_->width; }
+    float height() const { return data_->height; }
+    float line_height() const { return data_->line_height; }
     // Ascent and descent of the primary face at the style's size.
-    float ascent() const { return ascent_; }
-    float descent() const { return descent_; }
-    bool elided() const { return elided_; }
+    float ascent() const { return data_->ascent; }
+    float descent() const { return data_->descent; }
+    bool elided() const { return data_->elided; }
 
-    const std::vector<Font>& fonts() const { return fonts_; }
-    const std::vector<Glyph>& glyphs() const { return glyphs_; }
-    const std::vector<Line>& lines() const { return lines_; }
+    const std::vector<Font>& fonts() const { return data_->fonts; }
+    const std::vector<Glyph>& glyphs() const { return data_->glyphs; }
+    const std::vector<Line>& lines() const { return data_->lines; }
 
     // The x of the caret before the character at `byte_offset` on its line (clamped to the text).
     float caret_x(std::size_t byte_offset) const;
@@ -93,14 +93,19 @@ public:
 
 private:
     friend class TextEngine;
-    std::string text_;
-    TextStyle style_;
-    float width_ = 0, height_ = 0, line_height_ = 0, ascent_ = 0, descent_ = 0;
-    bool elided_ = false;
-    std::vector<Font> fonts_;
-    std::vector<Glyph> glyphs_;
-    std::vector<Line> lines_;
-    std::shared_ptr<detail::GlyphCache> cache_;
+    // A layout never changes once made, so copies share it (the engine's cache hands out copies).
+    struct Data {
+        std::string text;
+        TextStyle style;
+        float width = 0, height = 0, line_height = 0, ascent = 0, descent = 0;
+        bool elided = false;
+        std::vector<Font> fonts;
+        std::vector<Glyph> glyphs;
+        std::vector<Line> lines;
+        std::shared_ptr<detail::GlyphCache> cache;
+    };
+    explicit TextLayout(std::shared_ptr<const Data> data);
+    std::shared_ptr<const Data> data_;  // never null
 };
 
 }  // namespace toolkit

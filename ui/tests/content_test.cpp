@@ -529,7 +529,7 @@ TEST_CASE("a pick text too long for the button is cut with an ellipsis; the colu
             return toolkit::Rect{p.x, p.y, e.width(), e.height()};
         };
         for (toolkit::Element* e : std::initializer_list<toolkit::Element*>{
-                 &h.get<ui::ColourCard>(), &h.get<ui::ShadeStrip>(), &button, &h.get<ui::TabBar>()}) {
+                 &h.get<ui::ColorCard>(), &h.get<ui::ShadeStrip>(), &button, &h.get<ui::TabBar>()}) {
             CHECK(box(*e).x == 16);
             CHECK(box(*e).width == W - 32);
         }

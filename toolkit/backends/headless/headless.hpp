@@ -29,10 +29,7 @@ public:
     void set_visible(bool v) override { visible_ = v; }
     void set_title(const std::string& t) override { title_ = t; }
     void set_size(Size s) override;
-    void set_size_limits(Size min, Size max) override {
-        min_ = min;
-        max_ = max;
-    }
+    void set_size_limits(Size min, Size) override { min_ = min; }
     void set_always_on_top(bool on) override { on_top_ = on; }
     float scale_factor() const override { return scale_; }
     void request_redraw() override;
@@ -53,7 +50,6 @@ public:
     const std::string& title() const { return title_; }
     Size size() const { return size_; }
     Size min_size() const { return min_; }
-    Size max_size() const { return max_; }
     bool always_on_top() const { return on_top_; }
     // Minimised by the window and not restored since.
     bool minimized() const { return minimized_; }
@@ -102,7 +98,7 @@ private:
     HeadlessPlatform& platform_;
     bool visible_ = false, on_top_ = false, minimized_ = false, redraw_requested_ = false;
     std::string title_;
-    Size size_, min_, max_;
+    Size size_, min_;
     float scale_ = 1;
     CursorShape cursor_ = CursorShape::arrow;
     std::optional<Rect> caret_;
