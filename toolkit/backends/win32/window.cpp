@@ -527,6 +527,11 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
     case WM_CHAR:
         character(wchar_t(wparam));
         break;
+    case WM_SYSCHAR:
+        // Alt+Backspace is the text fields' undo key (its press came as WM_SYSKEYDOWN); the system
+        // would take its character for a menu mnemonic and beep.
+        if (wparam == VK_BACK) return 0;
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_SYSCOMMAND:
         // Releasing a lone Alt or F10 (Shift+F10 included) asks for the window menu's keyboard
         // loop (lParam 0), which would swallow the next key. Alt+Space (lParam ' ') still opens

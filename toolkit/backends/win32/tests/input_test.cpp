@@ -131,6 +131,29 @@ TEST_CASE("injected input reaches the right touch area") {
     CHECK(s.settle([&] { return s.input.text() == "a\xC3\xA9\xE6\x97\xA5\xF0\x9F\x8E\xA8"; }));
     INFO(s.input.text());
 
+    // Alt+Backspace undoes the typing, and its character asks for no menu mnemonic (the
+    // system would beep for one the window has not got).
+    static int keymenu_requests = 0;
+    HHOOK hook = SetWindowsHookExW(
+        WH_CALLWNDPROC,
+        [](int code, WPARAM wparam, LPARAM lparam) -> LRESULT {
+            const auto* m = reinterpret_cast<const CWPSTRUCT*>(lparam);
+            if (code == HC_ACTION && m->message == WM_SYSCOMMAND && (m->wParam & 0xFFF0) == SC_KEYMENU &&
+                m->lParam == VK_BACK)
+                ++keymenu_requests;
+            return CallNextHookEx(nullptr, code, wparam, lparam);
+        },
+        nullptr, GetCurrentThreadId());
+    REQUIRE(hook);
+    key(VK_MENU, false);
+    key(VK_BACK, false);
+    key(VK_BACK, true);
+    key(VK_MENU, true);
+    CHECK(s.settle([&] { return s.input.text().empty(); }));
+    pump_until(s.loop(), [] { return false; }, 200ms);
+    CHECK(keymenu_requests == 0);
+    UnhookWindowsHookEx(hook);
+
     // System keys the toolkit does not consume reach the system: Alt+F4 asks to close.
     key(VK_MENU, false);
     key(VK_F4, false);
