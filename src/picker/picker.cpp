@@ -54,18 +54,18 @@ private:
     int size_ = 0;
 };
 
-HFONT create_ui_font(std::int32_t pixel_height, std::int32_t weight, const std::wstring& family) {
-    HFONT font = CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                             CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0, family.c_str());
+toolkit::win32::FontOwner create_ui_font(std::int32_t pixel_height, std::int32_t weight, const std::wstring& family) {
+    toolkit::win32::FontOwner font(CreateFontW(-pixel_height, 0, 0, 0, weight, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, 0,
+                                               family.c_str()));
     if (font) ++g_gdi_objects;
     return font;
 }
 
-void delete_font(HFONT& font) {
+void delete_font(toolkit::win32::FontOwner& font) {
     if (font) {
-        DeleteObject(font);
+        font.reset();
         --g_gdi_objects;
-        font = nullptr;
     }
 }
 
@@ -508,7 +508,7 @@ HFONT GdiText::font_for(std::int32_t px, std::int32_t weight) {
         slot.px = px;
         slot.weight = weight;
     }
-    return slot.font;
+    return slot.font.get();
 }
 
 }  // namespace picker_detail

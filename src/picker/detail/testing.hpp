@@ -8,6 +8,7 @@
 #include <string>
 
 #include "picker/model.hpp"
+#include "toolkit/backends/win32/handles.hpp"
 
 namespace shadeloom::picker_detail {
 
@@ -42,7 +43,7 @@ public:
 
 private:
     struct Font {
-        HFONT font = nullptr;
+        toolkit::win32::FontOwner font;
         std::int32_t px = 0, weight = 0;
     };
     HFONT font_for(std::int32_t px, std::int32_t weight);
