@@ -9,6 +9,7 @@
 #include "toolkit/widgets/line_edit.hpp"
 #include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
+#include "toolkit/widgets/tests/fixture.hpp"
 
 using namespace toolkit;
 using namespace toolkit::widgets;
@@ -16,12 +17,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Fixture {
-    HeadlessPlatform platform;
-    Window window;
-    Fixture() { window.set_size({400, 600}); }
-    HeadlessWindowBackend& backend() { return HeadlessPlatform::backend_of(window); }
-};
+using test::Fixture;
 
 // The keys a hotkey can use, as its key list offers them.
 ModelPtr<std::string> hotkey_keys() {

@@ -12,6 +12,7 @@
 #include "toolkit/widgets/line_edit.hpp"
 #include "toolkit/widgets/popup_menu.hpp"
 #include "toolkit/widgets/scroll_view.hpp"
+#include "toolkit/widgets/tests/fixture.hpp"
 #include "toolkit/widgets/style.hpp"
 
 using namespace toolkit;
@@ -20,13 +21,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-struct Fixture {
-    HeadlessPlatform platform;
-    Window window;
-    Fixture() { window.set_size({400, 600}); }
-    HeadlessWindowBackend& backend() { return HeadlessPlatform::backend_of(window); }
-    void show() { window.show(); }
-};
+using test::Fixture;
 
 ModelPtr<std::string> entries(int n) {
     std::vector<std::string> rows;
