@@ -96,7 +96,10 @@ struct Win32EventLoop::State {
             return;
         }
         const Duration wait = timers.begin()->first.first - loop->now();
-        if (wait <= Duration::zero()) {
+        // A posted wake comes before input and paint, so an overdue timer (a repeating one whose
+        // handler outlasts its interval) would keep them waiting for as long as it runs: when
+        // either is pending, the timer waits for WM_TIMER, which comes after them.
+        if (wait <= Duration::zero() && !HIWORD(GetQueueStatus(QS_INPUT | QS_PAINT))) {
             KillTimer(hwnd, NATIVE_TIMER_ID);
             wake();
             return;

@@ -36,6 +36,30 @@ HWND make_plain_window() {
                            wc.hInstance, nullptr);
 }
 
+int paints = 0;
+
+LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
+    if (msg == WM_PAINT) {
+        PAINTSTRUCT ps;
+        BeginPaint(hwnd, &ps);
+        EndPaint(hwnd, &ps);
+        ++paints;
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wparam, lparam);
+}
+
+// A plain window that counts its WM_PAINT messages in `paints`.
+HWND make_counting_window() {
+    WNDCLASSW wc{};
+    wc.lpfnWndProc = counting_proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"toolkit.test.counting";
+    RegisterClassW(&wc);
+    return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"counting", WS_POPUP, 100, 100, 200, 150, nullptr,
+                           nullptr, wc.hInstance, nullptr);
+}
+
 }  // namespace
 
 TEST_CASE("posted closures run later, in order, from any thread") {
@@ -211,4 +235,34 @@ TEST_CASE("a repeating timer keeps its rate while posted work floods the loop") 
     INFO("ticks " << ticks << " expected " << expected);
     CHECK(ticks >= expected - 1);
     CHECK(ticks <= expected + 1);
+}
+
+TEST_CASE("a repeating timer whose handler outlasts its interval lets paint through") {
+    EventLoop loop;
+    using Clock = std::chrono::steady_clock;
+    HWND window = make_counting_window();
+    REQUIRE(window);
+    ShowWindow(window, SW_SHOWNOACTIVATE);
+    UpdateWindow(window);
+    int ticks = 0, painted_at = 0;
+    Timer slow;
+    // 20 ms of work every 5 ms: after each run the next is already due.
+    slow.start(Timer::Mode::repeated, 5ms, [&] {
+        const auto until = Clock::now() + 20ms;
+        while (Clock::now() < until) {
+        }
+        ++ticks;
+        if (ticks == 3) {
+            paints = 0;
+            InvalidateRect(window, nullptr, FALSE);
+        }
+        if (ticks > 3 && paints > 0 && !painted_at) painted_at = ticks;
+        if (painted_at || ticks == 100) loop.quit();
+    });
+    loop.run();
+    slow.stop();
+    DestroyWindow(window);
+    INFO("ticks " << ticks);
+    CHECK(paints == 1);
+    CHECK(painted_at == 4);  // the paint came before the next run of the timer
 }
