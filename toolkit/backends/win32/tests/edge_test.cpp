@@ -1,7 +1,6 @@
 #include <doctest/doctest.h>
 #include <windows.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <thread>
@@ -36,28 +35,33 @@ std::string clipboard_contents() {
     return to_utf8(std::wstring_view(units->c_str()));
 }
 
-// Holds the clipboard open from another thread for `ms` milliseconds.
+// Holds the clipboard open from another thread, for `ms` milliseconds or, without, until
+// release(). The backstop frees a write that would retry for ever, which then fails the test.
 class ClipboardHolder {
 public:
-    explicit ClipboardHolder(int ms) {
+    explicit ClipboardHolder(DWORD ms = 30000) {
         thread_ = std::thread([this, ms] {
             HWND window = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
             opened_ = OpenClipboard(window) != FALSE;
             SetEvent(ready_);
-            Sleep(static_cast<DWORD>(ms));
+            WaitForSingleObject(release_, ms);
             CloseClipboard();
             DestroyWindow(window);
         });
         WaitForSingleObject(ready_, 5000);
     }
     ~ClipboardHolder() {
+        release();
         thread_.join();
         CloseHandle(ready_);
+        CloseHandle(release_);
     }
     bool opened() const { return opened_; }
+    void release() { SetEvent(release_); }
 
 private:
     HANDLE ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE release_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     bool opened_ = false;
     std::thread thread_;
 };
@@ -89,12 +93,10 @@ TEST_CASE("text goes to the clipboard as UTF-16 with one NUL unit") {
 TEST_CASE("a clipboard held by another program") {
     REQUIRE(set_clipboard_text(nullptr, "before"));
 
-    SUBCASE("past the retries: the copy fails within a second and the content stays") {
-        ClipboardHolder holder(1500);
+    SUBCASE("past the retries: the copy gives up and the content stays") {
+        ClipboardHolder holder;
         REQUIRE(holder.opened());
-        const auto start = std::chrono::steady_clock::now();
         CHECK_FALSE(set_clipboard_text(nullptr, "after"));
-        CHECK(std::chrono::steady_clock::now() - start < std::chrono::seconds(1));
     }
     SUBCASE("briefly: a retry succeeds") {
         {

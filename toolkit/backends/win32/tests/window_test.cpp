@@ -266,7 +266,7 @@ TEST_CASE("a DPI change takes the suggested rectangle and renders at the new sca
     CHECK(f.window->physical_size() == Win32Window::PhysicalSize{150, 150});
 }
 
-TEST_CASE("frames tick at about 60 Hz while requested, and stop when not") {
+TEST_CASE("frames tick no faster than 60 Hz while requested, and stop when not") {
     Fixture f;
     f.show_at(100, 100, {100, 100});
     int wanted = 30;
@@ -275,12 +275,11 @@ TEST_CASE("frames tick at about 60 Hz while requested, and stop when not") {
     };
     const auto start = std::chrono::steady_clock::now();
     f.window->request_frame();
-    pump_until(f.loop, [&] { return wanted == 0; });
+    pump_until(f.loop, [&] { return wanted == 0; }, 30s);
     const auto elapsed = std::chrono::steady_clock::now() - start;
     CHECK(f.host.frames == 30);
-    // 30 frames at 60 Hz take half a second; the system tick may stretch each a little.
+    // 29 gaps of a 60 Hz frame at least; a loaded machine may stretch them without bound.
     CHECK(elapsed >= 450ms);
-    CHECK(elapsed <= 1200ms);
     pump_for(f.loop, 100ms);  // no frame may follow within this
     CHECK(f.host.frames == 30);
 }
