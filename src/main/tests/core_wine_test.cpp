@@ -387,7 +387,7 @@ TEST_CASE("a folder that takes no probe: the files go under APPDATA") {
 
 TEST_CASE("a second start") {
     TempRoot root;
-    SUBCASE("ends at once and changes no file") {
+    SUBCASE("ends with 0 and changes no file") {
         const fs::path exe = copy_program(root, L"second");
         const fs::path dir = exe.parent_path();
         write_text(dir / "settings.toml", "theme = \"light\"\n");
@@ -398,7 +398,7 @@ TEST_CASE("a second start") {
         REQUIRE(window);
         REQUIRE(e2e::wait_host(5000));
         e2e::Child b = e2e::start(exe);
-        const auto code = e2e::wait_exit(b, 3000);
+        const auto code = e2e::wait_exit(b, e2e::PATIENCE_MS);
         REQUIRE(code);
         CHECK(*code == 0);
         CHECK(read_text(dir / "settings.toml") == "theme = \"light\"\n");
@@ -414,12 +414,12 @@ TEST_CASE("a second start") {
         e2e::sleep_ms(500);  // no window may show within this
         CHECK_FALSE(e2e::find_window(L"Shadeloom", a.pid));
         e2e::Child b = e2e::start(exe);
-        const auto code = e2e::wait_exit(b, 3000);
+        const auto code = e2e::wait_exit(b, e2e::PATIENCE_MS);
         REQUIRE(code);
         CHECK(*code == 0);
-        HWND window = e2e::wait_window(L"Shadeloom", a.pid, 3000);
+        HWND window = e2e::wait_window(L"Shadeloom", a.pid, e2e::PATIENCE_MS);
         REQUIRE(window);
-        e2e::wait_until([] { return e2e::foreground_title() == L"Shadeloom"; }, 5000);
+        e2e::wait_until([] { return e2e::foreground_title() == L"Shadeloom"; }, e2e::PATIENCE_MS);
         CHECK(e2e::foreground_title() == L"Shadeloom");
         // close_to_tray keeps it running: the child's end takes it down.
     }

@@ -23,6 +23,10 @@ namespace fs = std::filesystem;
 
 inline constexpr const wchar_t* HOST_CLASS = L"Larkwell.Shadeloom.Host";
 
+// The most a check waits for what the program does: far more than it needs, so that a loaded
+// machine slows a run down instead of failing it. Exact delays are tested on the virtual clock.
+inline constexpr int PATIENCE_MS = 30000;
+
 // A new empty folder under the test's root (removed by the caller's TempRoot).
 inline fs::path new_folder(const fs::path& root, const std::wstring& name) {
     std::error_code ec;
