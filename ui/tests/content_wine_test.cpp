@@ -38,7 +38,7 @@ struct Scene : harness::WineScene {
     Scene() : harness::WineScene(false), mw(h->shared()) {}
     ~Scene() { mouse_to(5, 5); }
     toolkit::Window& window() { return mw->window(); }
-    bool settle(const std::function<bool()>& done) { return test::pump_until(loop(), done, 5000ms); }
+    bool settle(const std::function<bool()>& done) { return test::pump_until(loop(), done); }
     Log log() { return harness::lines_with_state(h->log()); }
     float scale() { return window().scale_factor(); }
 

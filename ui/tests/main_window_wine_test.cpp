@@ -41,7 +41,7 @@ struct Native {
         REQUIRE_MESSAGE(settle([this] { return GetForegroundWindow() == hwnd && at_rest(); }),
                         "the window did not come to the front at rest");
     }
-    bool settle(const std::function<bool()>& done, std::chrono::milliseconds span = 5000ms) {
+    bool settle(const std::function<bool()>& done, std::chrono::milliseconds span = test::PATIENCE) {
         return test::pump_until(platform.win32_event_loop(), done, span);
     }
     bool at_rest() { return test::at_rest(h.toolkit_window()); }

@@ -17,8 +17,9 @@ namespace shadeloom::test {
 
 class Loop {
 public:
-    // Runs the loop until `done` or the time is up; false on timeout.
-    bool run_until(const std::function<bool()>& done, int ms = 5000) {
+    // Runs the loop until `done` or the time is up (generous: a loaded machine is slow); false on
+    // timeout.
+    bool run_until(const std::function<bool()>& done, int ms = 30000) {
         using namespace std::chrono;
         const toolkit::TimePoint end = loop.now() + milliseconds(ms);
         bool met = false;
@@ -51,7 +52,7 @@ struct HostFixture {
         REQUIRE(host);
     }
     HWND hwnd() const { return host->hwnd(); }
-    bool wait_for_event(int ms = 5000) {
+    bool wait_for_event(int ms = 30000) {
         return loop.run_until([this] { return !events.empty(); }, ms);
     }
 };

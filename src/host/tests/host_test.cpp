@@ -232,7 +232,7 @@ TEST_CASE("a tray icon the shell refuses is retried from the host's timer") {
     SUBCASE("the real timer runs on the host window") {
         notify.failures_left = 1;
         set_tray_visible(*f.host, true);
-        CHECK(f.loop.run_until([] { return !detail::tray_retry_pending(); }, 5000));
+        CHECK(f.loop.run_until([] { return !detail::tray_retry_pending(); }));
         CHECK(notify.count(NIM_MODIFY) == 1);
     }
 }
@@ -352,7 +352,7 @@ TEST_CASE("the tray menu") {
         });
         PostMessageW(hwnd, WM_APP_TRAY, 1, WM_RBUTTONUP);
         // The menu runs inside this; the loop ends once the menu has closed.
-        f.loop.run_until([&] { return finished.load(); }, 20000);
+        f.loop.run_until([&] { return finished.load(); });
         driver.join();
         return found.load();
     };

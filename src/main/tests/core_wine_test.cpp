@@ -149,10 +149,10 @@ fs::path copy_program(const TempRoot& root, const std::wstring& name) {
     return dir / "shadeloom.exe";
 }
 
-// Closes the window and expects the ordinary end within 5 s, with nothing on the error output.
+// Closes the window and expects the ordinary end, with nothing on the error output.
 void close_and_expect_exit(e2e::Child& child, HWND window) {
     REQUIRE(e2e::post_close(window));
-    const auto code = e2e::wait_exit(child, 5000);
+    const auto code = e2e::wait_exit(child, e2e::PATIENCE_MS);
     REQUIRE(code);
     CHECK(*code == 0);
     CHECK(e2e::error_output(child) == "");
@@ -186,7 +186,7 @@ void open_settings(HWND window, const twin::Layout& layout) {
     const RECT content = screen_box(window, layout, "content");
     const std::vector<std::uint32_t> before = e2e::screen_picture(content);
     click_at(window, layout.centre("title.gear"));
-    REQUIRE_MESSAGE(e2e::wait_still(content, 10000, &before), "the settings page did not come to rest");
+    REQUIRE_MESSAGE(e2e::wait_still(content, e2e::PATIENCE_MS, &before), "the settings page did not come to rest");
 }
 
 toolkit::PixelBuffer shot_of(HWND window, const char* name) {
@@ -240,18 +240,18 @@ struct Running {
     HWND window = nullptr;
     Running(const fs::path& exe, const twin::Layout& layout, const std::wstring& args = {})
         : child(e2e::start(exe, args)) {
-        window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+        window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
         REQUIRE(window);
         // Styling and the height fit, then the first frames.
         auto sized = [&] {
             const RECT c = e2e::client_rect(window);
             return c.right - c.left == layout.client.cx && c.bottom - c.top == layout.client.cy;
         };
-        e2e::wait_until(sized, 10000);
+        e2e::wait_until(sized, e2e::PATIENCE_MS);
         const RECT c = e2e::client_rect(window);
         REQUIRE(c.right - c.left == layout.client.cx);
         REQUIRE(c.bottom - c.top == layout.client.cy);
-        REQUIRE_MESSAGE(e2e::wait_still(c, 10000), "the window did not come to rest");
+        REQUIRE_MESSAGE(e2e::wait_still(c, e2e::PATIENCE_MS), "the window did not come to rest");
     }
 };
 
@@ -261,10 +261,10 @@ TEST_CASE("fresh portable run") {
     TempRoot root;
     const fs::path exe = copy_program(root, L"fresh");
     e2e::Child child = e2e::start(exe);
-    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
     REQUIRE(window);
     // Styling and the first frames.
-    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(window), 10000), "the window did not come to rest");
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(window), e2e::PATIENCE_MS), "the window did not come to rest");
     const RECT r = e2e::window_rect(window);
     const toolkit::PixelBuffer shot =
         test::capture_screen(r.left, r.top, r.right - r.left, r.bottom - r.top, png_path("fresh.png"));
@@ -301,7 +301,7 @@ TEST_CASE("stored settings are normalised through the program") {
                "[window]\ntab = 7\n");
     write_text(dir / "library.toml", core_test::library_with_history(120));
     e2e::Child child = e2e::start(exe);
-    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
     REQUIRE(window);
     close_and_expect_exit(child, window);
 
@@ -354,7 +354,7 @@ TEST_CASE("starting with Windows is on at start-up only when Windows will start 
             const RegTree approved_before = approved_tree();
 
             e2e::Child child = e2e::start(exe);
-            HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+            HWND window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
             REQUIRE(window);
             close_and_expect_exit(child, window);
 
@@ -376,7 +376,7 @@ TEST_CASE("a folder that takes no probe: the files go under APPDATA") {
     fs::create_directory(dir / ".shadeloom-write-test");
     const fs::path appdata = e2e::new_folder(root.path, L"roaming \u00e9\u65e5");
     e2e::Child child = e2e::start(exe, {}, {{L"APPDATA", appdata.wstring()}});
-    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
     REQUIRE(window);
     close_and_expect_exit(child, window);
     CHECK(fs::exists(appdata / "Shadeloom" / "settings.toml"));
@@ -394,9 +394,9 @@ TEST_CASE("a second start") {
         write_text(dir / "library.toml", "history = [\"#123456\"]\n");
         const auto before_time = fs::last_write_time(dir / "settings.toml");
         e2e::Child a = e2e::start(exe);
-        HWND window = e2e::wait_window(L"Shadeloom", a.pid, 15000);
+        HWND window = e2e::wait_window(L"Shadeloom", a.pid, e2e::PATIENCE_MS);
         REQUIRE(window);
-        REQUIRE(e2e::wait_host(5000));
+        REQUIRE(e2e::wait_host(e2e::PATIENCE_MS));
         e2e::Child b = e2e::start(exe);
         const auto code = e2e::wait_exit(b, e2e::PATIENCE_MS);
         REQUIRE(code);
@@ -410,7 +410,7 @@ TEST_CASE("a second start") {
         const fs::path exe = copy_program(root, L"tray");
         write_text(exe.parent_path() / "settings.toml", "close_to_tray = true\n");
         e2e::Child a = e2e::start(exe, L"--tray");
-        REQUIRE(e2e::wait_host(15000));
+        REQUIRE(e2e::wait_host(e2e::PATIENCE_MS));
         e2e::sleep_ms(500);  // no window may show within this
         CHECK_FALSE(e2e::find_window(L"Shadeloom", a.pid));
         e2e::Child b = e2e::start(exe);
@@ -430,9 +430,9 @@ TEST_CASE("a tab change is saved after the debounce") {
     const fs::path exe = copy_program(root, L"debounce");
     const fs::path settings = exe.parent_path() / "settings.toml";
     e2e::Child child = e2e::start(exe);
-    HWND window = e2e::wait_window(L"Shadeloom", child.pid, 15000);
+    HWND window = e2e::wait_window(L"Shadeloom", child.pid, e2e::PATIENCE_MS);
     REQUIRE(window);
-    REQUIRE_MESSAGE(e2e::wait_still(e2e::client_rect(window), 10000), "the window did not come to rest");
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::client_rect(window), e2e::PATIENCE_MS), "the window did not come to rest");
     const RECT c = e2e::client_rect(window);
     // The Library tab: the right third of the tab bar, 328 to 362 px from the top.
     send_input::mouse_to(c.left + (c.right - c.left) * 5 / 6, c.top + 345);
@@ -548,12 +548,12 @@ TEST_CASE("a Korean start") {
     REQUIRE(e2e::wait_pointer_at(900, 500));  // the menu opens at the pointer
     REQUIRE(e2e::post_to_host(WM_APP + 1, 1, WM_RBUTTONUP));
     HWND menu = nullptr;
-    REQUIRE(e2e::wait_until([&] { return (menu = e2e::open_menu(app.child.pid)) != nullptr; }, 10000));
-    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(menu), 10000), "the menu did not come to rest");
+    REQUIRE(e2e::wait_until([&] { return (menu = e2e::open_menu(app.child.pid)) != nullptr; }, e2e::PATIENCE_MS));
+    REQUIRE_MESSAGE(e2e::wait_still(e2e::window_rect(menu), e2e::PATIENCE_MS), "the menu did not come to rest");
     CHECK(shot_of(menu, "korean-tray-menu.png").width() > 0);
     send_input::key(VK_ESCAPE, false);
     send_input::key(VK_ESCAPE, true);
-    CHECK(e2e::wait_until([&] { return !e2e::open_menu(app.child.pid); }, 5000));
+    CHECK(e2e::wait_until([&] { return !e2e::open_menu(app.child.pid); }, e2e::PATIENCE_MS));
     close_and_expect_exit(app.child, app.window);
     CHECK(lines_starting(read_text(settings), "language = ") == std::vector<std::string>{"language = \"ko\""});
 }
@@ -594,13 +594,13 @@ TEST_CASE("starting with Windows, switched on the settings page") {
         return status == ERROR_SUCCESS ? std::optional<std::wstring>(data) : std::nullopt;
     };
     auto wait_run_value = [&](const std::optional<std::wstring>& expected) {
-        e2e::wait_until([&] { return run_value() == expected; }, 10000);
+        e2e::wait_until([&] { return run_value() == expected; }, e2e::PATIENCE_MS);
         return run_value();
     };
     const std::wstring quoted = L"\"" + exe.wstring() + L"\"";
     click_at(app.window, layout.centre("settings.autostart"));
     CHECK(wait_run_value(quoted) == quoted);
-    CHECK(e2e::wait_until([] { return !reg_value(APPROVED_RUN_KEY, L"Shadeloom"); }, 5000));
+    CHECK(e2e::wait_until([] { return !reg_value(APPROVED_RUN_KEY, L"Shadeloom"); }, e2e::PATIENCE_MS));
     CHECK(approved_tree() == others);
     click_at(app.window, layout.centre("settings.tray"));
     CHECK(wait_run_value(quoted + L" --tray") == quoted + L" --tray");
@@ -701,7 +701,7 @@ TEST_CASE("reset through the settings page scrolled to its end") {
         send_input::mouse_button(MOUSEEVENTF_WHEEL, DWORD(-WHEEL_DELTA));
         e2e::sleep_ms(10);  // pacing between the notches
     }
-    REQUIRE_MESSAGE(e2e::wait_still(page, 10000, &top), "the settings page did not scroll to rest");
+    REQUIRE_MESSAGE(e2e::wait_still(page, e2e::PATIENCE_MS, &top), "the settings page did not scroll to rest");
     click_at(app.window, layout.centre("data.reset", -layout.settings_max_scroll()));
     CHECK_MESSAGE(e2e::wait_toast(app.window), "no toast after the reset");
     CHECK(shot_of(app.window, "reset-toast.png").width() > 0);

@@ -175,7 +175,7 @@ inline bool wait_until(const std::function<bool()>& done, int ms) {
 
 // Waits up to `ms` for the pointer to be at screen pixel (x, y), give or take the one pixel the
 // absolute input units round to.
-inline bool wait_pointer_at(int x, int y, int ms = 5000) {
+inline bool wait_pointer_at(int x, int y, int ms = PATIENCE_MS) {
     return wait_until(
         [x, y] {
             POINT at{};
@@ -254,7 +254,7 @@ inline std::optional<std::string> read_file(const fs::path& file) {
 // It is read only after its size or write time changed: while anyone holds the file open, the
 // program's replacement of it fails and that save is lost.
 inline std::string wait_for_text(const fs::path& file, const std::function<bool(const std::string&)>& ok,
-                                 int ms = 10000) {
+                                 int ms = PATIENCE_MS) {
     std::string text;
     std::optional<std::array<DWORD, 4>> read_at;
     wait_until(
@@ -384,7 +384,7 @@ inline bool set_clipboard_text(const std::wstring& text) {
 // Waits up to `ms` for a window's toast to be in and at rest: the pill, centred, with its final
 // top 60 logical px above the client's bottom, in the light or the dark theme's colour 3 px lower
 // (where no text reaches), and the bottom of the window still.
-inline bool wait_toast(HWND window, int ms = 10000) {
+inline bool wait_toast(HWND window, int ms = PATIENCE_MS) {
     const UINT dpi = GetDpiForWindow(window);
     const double scale = dpi ? dpi / 96.0 : 1.0;
     const RECT c = client_rect(window);

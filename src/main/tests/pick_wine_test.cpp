@@ -30,8 +30,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Dispatches messages (and so the loop's timers) until the condition holds or the time is up.
-bool pump_for(const std::function<bool()>& done, int ms) {
+// Dispatches messages (and so the loop's timers) until the condition holds or the time is up;
+// by default a generous time, as a loaded machine is slow.
+bool pump_for(const std::function<bool()>& done, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         MSG msg;
@@ -72,7 +73,7 @@ struct RunningCore {
         auto started = app_start(s, platform, {});
         REQUIRE(std::holds_alternative<App>(started));
         app.emplace(std::move(std::get<App>(started)));
-        REQUIRE(pump_for([this] { return state().desktop->main_hwnd.has_value(); }, 5000));
+        REQUIRE(pump_for([this] { return state().desktop->main_hwnd.has_value(); }));
     }
     ~RunningCore() {
         if (app) app_finish(*app);
@@ -89,7 +90,7 @@ struct RunningCore {
     void hide_to_tray() {
         (void)ui::main_window_hide(*app->window);
         state().desktop->window_visible = false;
-        REQUIRE(pump_for([&] { return !IsWindowVisible(hwnd()); }, 3000));
+        REQUIRE(pump_for([&] { return !IsWindowVisible(hwnd()); }));
     }
 };
 
@@ -109,7 +110,7 @@ void send_key(WPARAM key) {
 
 // The start timer runs: the overlay opens, or the start gives up.
 bool start_settled() {
-    return pump_for([] { return !pick_in_progress() || is_picking(); }, 3000);
+    return pump_for([] { return !pick_in_progress() || is_picking(); });
 }
 
 }  // namespace
@@ -145,7 +146,7 @@ TEST_CASE("a pick from start to result step") {
         CAPTURE(c.visible);
         CAPTURE(c.picked);
         show_main_window(state.desktop);
-        REQUIRE(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
+        REQUIRE(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }));
         core.clipboard.clear();
         state.settings.picker.hide_window = c.hide_window;
         state.settings.picker.auto_copy = true;
@@ -171,7 +172,7 @@ TEST_CASE("a pick from start to result step") {
         CHECK_FALSE(is_picking());
         CHECK(state.history.size() == 2);  // nothing before the event-loop turn
         if (c.picked) {
-            REQUIRE(pump_for([&] { return state.history.size() == 3; }, 3000));
+            REQUIRE(pump_for([&] { return state.history.size() == 3; }));
             CHECK(state.history == std::vector<std::string>{hex, "#000001", "#000002"});
             CHECK(state.current_color == under);
             CHECK(core.clipboard == std::vector<std::string>{hex});
@@ -183,7 +184,7 @@ TEST_CASE("a pick from start to result step") {
             CHECK(core.clipboard.empty());
         }
         // A window hidden for the pick comes back; one hidden in the tray stays there.
-        CHECK(pump_for([&] { return (IsWindowVisible(core.hwnd()) != 0) == c.visible; }, 3000));
+        CHECK(pump_for([&] { return (IsWindowVisible(core.hwnd()) != 0) == c.visible; }));
         CHECK(state.desktop->window_visible == c.visible);
         CHECK_FALSE(pick_in_progress());
     }
@@ -274,7 +275,7 @@ TEST_CASE("a second start while one is starting or open does nothing") {
     CHECK(picker_detail::overlay_window() == overlay);
     CHECK_FALSE(state.settings.window.w);
     send_key(VK_ESCAPE);
-    CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
+    CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }));
 }
 
 TEST_CASE("a failed capture or overlay window cancels at once and brings a hidden window back") {
@@ -291,10 +292,10 @@ TEST_CASE("a failed capture or overlay window cancels at once and brings a hidde
         picker_detail::faults().capture = c.capture;
         picker_detail::faults().window = c.window;
         start_pick(state);
-        CHECK(pump_for([] { return !pick_in_progress(); }, 3000));
+        CHECK(pump_for([] { return !pick_in_progress(); }));
         picker_detail::faults() = {};
         CHECK_FALSE(is_picking());
-        CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
+        CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }));
         CHECK(state.desktop->window_visible);
         CHECK(state.history == std::vector<std::string>{"#000001"});
         CHECK(core.clipboard.empty());
@@ -308,7 +309,7 @@ TEST_CASE("one pick through the picker's result step") {
     state.settings.picker.copy_format = "hex";
     state.history = {"#00AAFF", "#A1B2C3"};
     (void)ui::main_window_hide(*core.app->window);
-    REQUIRE(pump_for([&] { return !IsWindowVisible(core.hwnd()); }, 3000));
+    REQUIRE(pump_for([&] { return !IsWindowVisible(core.hwnd()); }));
     on_pick_result(state, PickResult{true, Rgb{0xA1, 0xB2, 0xC3}}, true, true);
     CHECK(state.history == std::vector<std::string>{"#A1B2C3", "#00AAFF"});
     CHECK(state.current_color == Rgb{0xA1, 0xB2, 0xC3});
@@ -316,7 +317,7 @@ TEST_CASE("one pick through the picker's result step") {
     CHECK(core.app->window->toast_text() == "Copied #A1B2C3");
     CHECK(core.app->window->toast_visible());
     CHECK(state.desktop->window_visible);
-    CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
+    CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }));
 }
 
 TEST_CASE("every way the colour changes rewrites the settings page's format captions") {

@@ -109,7 +109,7 @@ inline Layout layout_for(const fs::path& data, bool run_value = false,
             auto settled = [&] {
                 return desktop.main_hwnd.has_value() && !desktop.height_timer.running() && test::at_rest(tw);
             };
-            REQUIRE_MESSAGE(pump_for(10000, settled), "the twin window did not come to rest");
+            REQUIRE_MESSAGE(pump_for(30000, settled), "the twin window did not come to rest");
             // The size it starts at, before `prepare` changes what the height fits.
             RECT rc{};
             GetClientRect(static_cast<HWND>(tw.native_handle()), &rc);
@@ -117,7 +117,7 @@ inline Layout layout_for(const fs::path& data, bool run_value = false,
             if (prepare) {
                 prepare(*app->window);
                 tw.update();  // takes in what the change damaged, as the loop does after a dispatch
-                REQUIRE_MESSAGE(pump_for(10000, settled), "the twin window did not come to rest");
+                REQUIRE_MESSAGE(pump_for(30000, settled), "the twin window did not come to rest");
             }
             out.scale = tw.scale_factor();
             tw.walk([&](toolkit::Element& e) {

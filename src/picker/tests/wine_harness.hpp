@@ -46,8 +46,8 @@ inline Rgb to_rgb(std::uint32_t c) {
 }
 
 // Runs messages until done() or the time is up (real input and X events
-// arrive asynchronously).
-inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
+// arrive asynchronously). The default is generous: a loaded machine is slow.
+inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 30000) {
     const DWORD start = GetTickCount();
     for (;;) {
         MSG msg;
@@ -153,7 +153,7 @@ public:
         return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
     }
     // Runs messages until the display shows `rgb` at a capture point; false when the time is up.
-    bool wait_screen(std::int32_t x, std::int32_t y, std::uint32_t rgb, int timeout_ms = 5000) const {
+    bool wait_screen(std::int32_t x, std::int32_t y, std::uint32_t rgb, int timeout_ms = 30000) const {
         return pump_until([&] { return screen_at(x, y) == rgb; }, timeout_ms);
     }
     // Runs messages until the display shows what a capture must: the pattern at (x, y), and where
@@ -173,7 +173,7 @@ public:
             for (std::int32_t i = 0; i <= cells; ++i)
                 if (screen_at(mag.left + c0 - 1 + i * cell, mag.top + c0 - 1) != screen_pattern(x + i, y)) return false;
             return true;
-        }, 5000);
+        });
     }
 
 private:

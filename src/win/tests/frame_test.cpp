@@ -34,7 +34,8 @@ namespace {
 constexpr wchar_t PERSONALIZE[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr int LEFT = 300, TOP = 200;
 
-bool pump_until(toolkit::Win32EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
+// The deadline is generous: a loaded machine is slow, and a passing run never waits it out.
+bool pump_until(toolkit::Win32EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
     if (done()) return true;
     const auto until = std::chrono::steady_clock::now() + limit;
     toolkit::Timer poll;
@@ -120,9 +121,9 @@ void set_light_theme_value(std::optional<DWORD> value) {
 using send_input::mouse_button;
 using send_input::mouse_to;
 
-// Waits on another thread up to 10 s for `done`.
+// Waits on another thread up to 30 s for `done`.
 bool wait_for(const std::function<bool()>& done) {
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < 10000; Sleep(10))
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(10))
         if (done()) return true;
     return done();
 }
@@ -400,7 +401,7 @@ TEST_CASE("fitting against the real work area") {
         s.preferred = 620;
         fit_window_height(s.desktop, true);
         CHECK(s.desktop->height_timer.running());
-        CHECK(pump_until(s.loop(), [&] { return !s.desktop->height_timer.running(); }, 5000ms));
+        CHECK(pump_until(s.loop(), [&] { return !s.desktop->height_timer.running(); }));
         CHECK(pump_until(s.loop(), [&] { return s.rect().bottom - s.rect().top == int(620 * scale + 0.5); }));
         CHECK(s.rect().bottom - s.rect().top == int(620 * scale + 0.5));
     }

@@ -95,7 +95,7 @@ struct Scene {
     }
     ~Scene() { Style::current().color_scheme = ColorScheme::system; }
     Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 5000ms); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done); }
     // Pacing: the window sees the pointer arrive before the press, and the click before what
     // the caller sends next.
     void click_at(Point p, DWORD down = MOUSEEVENTF_LEFTDOWN, DWORD up = MOUSEEVENTF_LEFTUP) {

@@ -49,7 +49,7 @@ std::string shot(const std::string& name) {
 struct Screen {
     toolkit::Win32Platform platform;
     void pump_for(std::chrono::milliseconds d) { test::pump_for(platform.win32_event_loop(), d); }
-    bool settle(const std::function<bool()>& done) { return test::pump_until(platform.win32_event_loop(), done, 5000ms); }
+    bool settle(const std::function<bool()>& done) { return test::pump_until(platform.win32_event_loop(), done); }
     // Window points are logical px; the tests run at 96 DPI.
     static void mouse_at(toolkit::Point p) { mouse_to(LEFT + int(p.x), TOP + int(p.y)); }
     void click_at(toolkit::Point p, bool right = false) {

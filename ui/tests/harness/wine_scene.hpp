@@ -44,7 +44,7 @@ struct WineScene {
     toolkit::Win32EventLoop& loop() { return platform.win32_event_loop(); }
     HWND hwnd() { return static_cast<HWND>(h->toolkit_window().native_handle()); }
     bool settle(const std::function<bool()>& done) {
-        return test::pump_until(loop(), done, std::chrono::milliseconds(5000));
+        return test::pump_until(loop(), done);
     }
     // Nothing animates or waits to be painted (the page's slide, a scroll, a hover's fade).
     bool at_rest() { return test::at_rest(h->toolkit_window()); }

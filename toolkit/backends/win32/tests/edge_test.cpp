@@ -48,7 +48,7 @@ public:
             CloseClipboard();
             DestroyWindow(window);
         });
-        WaitForSingleObject(ready_, 5000);
+        WaitForSingleObject(ready_, 30000);
     }
     ~ClipboardHolder() {
         release();

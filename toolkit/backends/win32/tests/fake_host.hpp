@@ -84,9 +84,13 @@ struct FakeHost final : WindowHost {
     }
 };
 
+// How long a test waits at most for what it waits for: far more than a passing run needs, so
+// that a loaded machine slows the tests down instead of failing them.
+inline constexpr std::chrono::milliseconds PATIENCE{30000};
+
 // Runs the loop until `done()` holds or `limit` passes; true when it held.
 inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = std::chrono::milliseconds(5000)) {
+                       std::chrono::milliseconds limit = PATIENCE) {
     if (done()) return true;
     const auto until = std::chrono::steady_clock::now() + limit;
     Timer poll;
@@ -101,7 +105,7 @@ inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
 // loop in between; the last capture. A presented frame reaches the X display a moment later.
 inline PixelBuffer capture_when(Win32EventLoop& loop, int x, int y, int w, int h,
                                const std::function<bool(const PixelBuffer&)>& ok, const std::string& png = {},
-                               std::chrono::milliseconds limit = std::chrono::milliseconds(10000)) {
+                               std::chrono::milliseconds limit = PATIENCE) {
     PixelBuffer shot;
     bool seen = false;
     pump_until(

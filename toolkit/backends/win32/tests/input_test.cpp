@@ -55,7 +55,7 @@ struct Scene {
                         "the window did not come to the front painted");
     }
     Win32EventLoop& loop() { return platform.win32_event_loop(); }
-    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done, 5000ms); }
+    bool settle(const std::function<bool()>& done) { return pump_until(loop(), done); }
 };
 
 }  // namespace

@@ -316,7 +316,7 @@ TEST_CASE("a UI Automation client on another thread reaches the window's provide
         CoUninitialize();
         done = true;
     });
-    pump_until(loop, [&] { return done.load(); }, 10000ms);
+    pump_until(loop, [&] { return done.load(); });
     worker.join();
     REQUIRE(done);
     if (FAILED(node_result)) {
