@@ -32,6 +32,11 @@ TextInput::TextInput() {
     });
 }
 
+void TextInput::set_text(std::string t) {
+    text = std::move(t);
+    clear_history();
+}
+
 FontSpec TextInput::font() const { return resolve_font(*this, font_family(), font_size(), font_weight()); }
 
 std::size_t TextInput::caret() const {
@@ -68,7 +73,10 @@ std::string TextInput::selected_text() const {
 }
 
 void TextInput::check_history() {
-    if (text() == history_text_) return;
+    if (text() != history_text_) clear_history();
+}
+
+void TextInput::clear_history() {
     undo_.clear();
     redo_.clear();
     run_kind_ = EditKind::other;

@@ -2,8 +2,8 @@
 // TextInput: editable single-line text with caret, selection, clipboard shortcuts and
 // undo. `edited` runs for user changes only (typing, deleting, cutting, pasting, the
 // set-value action, undo and redo), never for writes of `text`, which start a new undo
-// history; Return runs `accepted`; Escape is rejected so it bubbles to the enclosing
-// focus scope. The caret steps over whole characters as the user sees them (grapheme clusters).
+// history when they change it (set_text always does); Return runs `accepted`; Escape is
+// rejected so it bubbles to the enclosing focus scope. The caret steps over whole characters as the user sees them (grapheme clusters).
 
 #include <optional>
 #include <string>
@@ -38,6 +38,10 @@ public:
 
     Callback<void()> accepted;
     Callback<void()> edited;
+
+    // Writes `text` as the program does and starts a new undo history, also when the text
+    // stays the same (as setting a native edit control's text does).
+    void set_text(std::string t);
 
     void select_all();
     void clear_selection();
@@ -96,6 +100,7 @@ private:
     };
     // Forgets the history when the program wrote `text` since the last user change.
     void check_history();
+    void clear_history();
     void restore(std::vector<EditState>& from, std::vector<EditState>& to);
 
     Watch text_watch_;

@@ -328,6 +328,14 @@ TEST_CASE_FIXTURE(Fixture, "undo runs edited, restores the selection, and a writ
     native.key_press(Key::z, ctrl);
     CHECK(input.text() == "reset");
     CHECK_FALSE(input.can_undo());
+    // set_text starts a new history even with the text it already holds.
+    native.type("s");
+    native.key_press(Key::z, ctrl);
+    REQUIRE(input.can_redo());
+    input.set_text("reset");
+    CHECK_FALSE(input.can_redo());
+    native.key_press(Key::y, ctrl);
+    CHECK(input.text() == "reset");
 
     // A read-only field keeps its text.
     native.type("t");
