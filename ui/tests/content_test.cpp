@@ -276,7 +276,7 @@ TEST_CASE("the hex field has the standard context menu; its Undo keeps the edit 
     f.platform.advance(20ms);
     REQUIRE(field.menu_open());
     CHECK(f.mw->hex_editing());  // the menu borrowing focus ends nothing
-    REQUIRE(field.context_menu()->items().size() == 6);
+    REQUIRE(field.context_menu()->items().size() == 8);
     field.context_menu()->pick(0);  // Undo
     f.platform.advance(20ms);
     CHECK(f.mw->hex_input() == "#FF6B35");
