@@ -51,6 +51,9 @@ void HeadlessWindowBackend::schedule_frame_task() {
     });
 }
 
+std::optional<Duration> HeadlessWindowBackend::caret_blink_time() const { return platform_.caret_blink_time; }
+bool HeadlessWindowBackend::menu_underlines_always() const { return platform_.menu_underlines_always; }
+
 std::optional<std::string> HeadlessWindowBackend::clipboard_text() { return platform_.clipboard; }
 void HeadlessWindowBackend::set_clipboard_text(std::string_view s) { platform_.clipboard = std::string(s); }
 
@@ -82,6 +85,8 @@ void HeadlessWindowBackend::pointer_release(float x, float y, PointerButton b, M
     e.modifiers = m;
     host_.handle_pointer(e);
     dispatched();
+    // Windows' default handling of the release asks for the menu.
+    if (b == PointerButton::right) context_menu(Point{x, y});
 }
 
 void HeadlessWindowBackend::click(float x, float y, PointerButton b) {
@@ -124,6 +129,7 @@ void HeadlessWindowBackend::key_press(Key k, Modifiers m) {
     e.modifiers = m;
     host_.handle_key(e);
     dispatched();
+    if (k == Key(std::uint16_t(Key::f1) + 9) && m.shift && !m.alt) context_menu(std::nullopt);
 }
 
 void HeadlessWindowBackend::key_release(Key k, Modifiers m) {
@@ -133,6 +139,13 @@ void HeadlessWindowBackend::key_release(Key k, Modifiers m) {
     e.modifiers = m;
     host_.handle_key(e);
     dispatched();
+    if (k == Key::menu) context_menu(std::nullopt);
+}
+
+bool HeadlessWindowBackend::context_menu(std::optional<Point> at) {
+    const bool opened = host_.handle_context_menu(at);
+    dispatched();
+    return opened;
 }
 
 void HeadlessWindowBackend::type(std::string_view text, Modifiers m) {

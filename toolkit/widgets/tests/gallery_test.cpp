@@ -104,6 +104,7 @@ TEST_CASE("gallery of the standard widgets in both palettes at scale 1 and 2") {
             platform.initial_scale = scale;
             platform.use_fonts(test_fonts::source());
             platform.clipboard = std::string("x");
+            platform.menu_underlines_always = true;  // so that the menu shows its access keys
             Window window;
             Gallery g = build(window);
             window.set_size({640, 360});
