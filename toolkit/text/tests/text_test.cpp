@@ -33,7 +33,8 @@ TEST_CASE("utf8 decoding and caret stops") {
         {"\xED\x95\x9C\xE2\x98\x85", {0xD55C, 0x2605}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
         {"\xC3", {0xFFFD}},                      // truncated
-        {"\xE2\x98", {0xFFFD, 0xFFFD}},          // truncated, one replacement per byte
+        {"\xE2\x98", {0xFFFD}},                  // truncated: one replacement for what there is
+        {"\xE0\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // overlong: no byte starts a longer sequence
         {"\xC0\xAF", {0xFFFD, 0xFFFD}},          // overlong
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
         {"\x80x", {0xFFFD, 'x'}},
