@@ -93,6 +93,7 @@ char32_t utf8_decode(std::string_view text, std::size_t& offset) {
 }
 
 void utf8_append(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT;
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {

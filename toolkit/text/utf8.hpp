@@ -15,7 +15,7 @@ bool is_valid_utf8(std::string_view text);
 // Decodes the code point at `offset` and advances `offset` past it; a maximal subpart gives
 // U+FFFD. `offset` must be below text.size().
 char32_t utf8_decode(std::string_view text, std::size_t& offset);
-// Appends the UTF-8 form of `c` to `out`.
+// Appends the UTF-8 form of `c` to `out`; U+FFFD for a surrogate or a value past U+10FFFF.
 void utf8_append(std::string& out, char32_t c);
 // The caret stop after / before `offset` (clamped to the text).
 std::size_t utf8_next(std::string_view text, std::size_t offset);

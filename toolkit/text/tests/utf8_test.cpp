@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -59,6 +60,16 @@ TEST_CASE("UTF-8 is validated, decoded and converted to UTF-16") {
             CHECK(utf16_to_utf8(c.utf16) == c.utf8);
             CHECK(utf16_to_utf8_strict(c.utf16) == c.utf8);
         }
+    }
+}
+
+TEST_CASE("what is no code point is written as U+FFFD") {
+    for (const char32_t c : {char32_t(0xD800), char32_t(0xDBFF), char32_t(0xDC00), char32_t(0xDFFF), char32_t(0x110000),
+                             char32_t(0xFFFFFFFF)}) {
+        CAPTURE(std::uint32_t(c));
+        std::string out = "a";
+        utf8_append(out, c);
+        CHECK(out == "a\xEF\xBF\xBD");
     }
 }
 
