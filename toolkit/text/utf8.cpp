@@ -117,15 +117,18 @@ std::size_t utf8_next(std::string_view text, std::size_t offset) {
     return offset;
 }
 
+std::size_t utf8_start(std::string_view text, std::size_t offset) {
+    // A sequence is at most four bytes, and only its first byte is no continuation byte.
+    std::size_t lead = offset;
+    while (lead > 0 && offset - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    std::size_t end = lead;
+    utf8_decode(text, end);
+    return end > offset ? lead : offset;
+}
+
 std::size_t utf8_prev(std::string_view text, std::size_t offset) {
     if (offset > text.size()) offset = text.size();
-    if (offset == 0) return 0;
-    // Step back over at most three continuation bytes, then check that the decode lands here.
-    std::size_t start = offset - 1;
-    for (int i = 0; i < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++i) --start;
-    std::size_t probe = start;
-    utf8_decode(text, probe);
-    return probe == offset ? start : offset - 1;
+    return offset == 0 ? 0 : utf8_start(text, offset - 1);
 }
 
 std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) {

@@ -20,6 +20,9 @@ void utf8_append(std::string& out, char32_t c);
 // The caret stop after / before `offset` (clamped to the text).
 std::size_t utf8_next(std::string_view text, std::size_t offset);
 std::size_t utf8_prev(std::string_view text, std::size_t offset);
+// Where the code point (or ill-formed subpart) that holds byte `offset` begins, as a decode from
+// the start of the text finds it. `offset` must be below text.size().
+std::size_t utf8_start(std::string_view text, std::size_t offset);
 
 // Each maximal subpart becomes one U+FFFD, as in utf8_decode.
 std::u16string utf8_to_utf16(std::string_view utf8);

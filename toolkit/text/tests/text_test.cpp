@@ -95,6 +95,7 @@ TEST_CASE("utf8 decoding and caret stops") {
         for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
             CHECK(utf8_next(c.text, stops[k]) == stops[k + 1]);
             CHECK(utf8_prev(c.text, stops[k + 1]) == stops[k]);
+            for (std::size_t at = stops[k]; at < stops[k + 1]; ++at) CHECK(utf8_start(c.text, at) == stops[k]);
         }
         std::string again;
         for (char32_t cp : got) utf8_append(again, cp);
