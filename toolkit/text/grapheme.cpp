@@ -84,8 +84,9 @@ bool breaks_between(std::string_view text, std::size_t offset, char32_t before, 
 }
 
 // Code points that make part of an emoji sequence, whose loss would leave a different emoji.
+// ZWJ is not one by itself: Indic scripts use it inside letters.
 bool is_emoji_component(char32_t c) {
-    return c == 0x200D || c == 0x20E3 || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    return c == 0x20E3 || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
 }
 
 }  // namespace

@@ -75,6 +75,7 @@ TEST_CASE("backspace takes the last mark of a letter but a whole emoji sequence 
         {"tag sequence", "\U0001F3F4\U000E0067\U000E0062\U000E007F", ""},
         {"emoji presentation", "\u2764\uFE0F", ""},
         {"CRLF", "\r\n", ""},
+        {"Devanagari half form", "\u0915\u094D\u200D", "\u0915\u094D"},
     };
     for (const Case& c : cases) {
         const std::string name = c.name;
