@@ -43,12 +43,4 @@ public:
     float baseline(const FontSpec& font) override { return font.size; }
 };
 
-// UTF-8 helpers the text elements share.
-namespace utf8 {
-// The next character boundary at or after `offset` (at most text.size()).
-std::size_t boundary_at_or_after(std::string_view text, std::size_t offset);
-std::size_t next(std::string_view text, std::size_t offset);
-std::size_t previous(std::string_view text, std::size_t offset);
-}  // namespace utf8
-
 }  // namespace toolkit

@@ -5,6 +5,7 @@
 
 #include "toolkit/core/animation.hpp"
 #include "toolkit/elements/canvas_painter.hpp"
+#include "toolkit/text/utf8.hpp"
 
 namespace toolkit {
 namespace {
@@ -150,17 +151,15 @@ bool HeadlessWindowBackend::context_menu(std::optional<Point> at) {
 
 void HeadlessWindowBackend::type(std::string_view text, Modifiers m) {
     // One event per character, as WM_CHAR delivers them.
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t next = utf8_next(text, i);
         KeyEvent e;
         e.kind = KeyEvent::Kind::text;
-        e.text = std::string(text.substr(i, len));
+        e.text = std::string(text.substr(i, next - i));
         e.modifiers = m;
         host_.handle_key(e);
         dispatched();
-        i += len;
+        i = next;
     }
 }
 
