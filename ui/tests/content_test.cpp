@@ -759,12 +759,7 @@ TEST_CASE("golden images of the window's content") {
                 f.platform.advance(300ms);
                 const std::string name = std::string("ui_content_") + state + (dark ? "_dark" : "_light") +
                                          (scale == 1 ? "_1x" : "_2x");
-#ifdef _WIN32
-                std::filesystem::create_directories("render-out");
-                f.native().pixels().write_png(std::filesystem::path("render-out") / (name + ".png"));
-#else
                 golden::check(name, f.native().pixels());
-#endif
             }
         }
     }

@@ -404,7 +404,7 @@ void check_golden(const std::string& name, const std::vector<std::uint32_t>& px,
     stbi_write_png(out_path.c_str(), w, h, 3, rgb.data(), w * 3);
     const std::string golden = std::string(GOLDEN_DIR) + "/" + name + ".png";
     if (const char* u = std::getenv("SHADELOOM_UPDATE_GOLDENS"); u && *u == '1') {
-        stbi_write_png(golden.c_str(), w, h, 3, rgb.data(), w * 3);
+        REQUIRE(stbi_write_png(golden.c_str(), w, h, 3, rgb.data(), w * 3));
         return;
     }
     int gw = 0, gh = 0, n = 0;
