@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/send_input.hpp"
 #include "toolkit/core/timer.hpp"
 
 using namespace std::chrono_literals;
@@ -36,7 +37,7 @@ HWND make_plain_window() {
                            wc.hInstance, nullptr);
 }
 
-int paints = 0;
+int paints = 0, keys = 0;
 
 LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     if (msg == WM_PAINT) {
@@ -46,10 +47,11 @@ LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
         ++paints;
         return 0;
     }
+    if (msg == WM_KEYDOWN) ++keys;
     return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
-// A plain window that counts its WM_PAINT messages in `paints`.
+// A plain window that counts its WM_PAINT and WM_KEYDOWN messages in `paints` and `keys`.
 HWND make_counting_window() {
     WNDCLASSW wc{};
     wc.lpfnWndProc = counting_proc;
@@ -241,32 +243,51 @@ TEST_CASE("a repeating timer is not starved while posted work floods the loop") 
     CHECK(ticks == wanted);
 }
 
-TEST_CASE("a repeating timer whose handler outlasts its interval lets paint through") {
-    EventLoop loop;
-    using Clock = std::chrono::steady_clock;
-    HWND window = make_counting_window();
-    REQUIRE(window);
-    ShowWindow(window, SW_SHOWNOACTIVATE);
-    UpdateWindow(window);
-    int ticks = 0, painted_at = 0;
-    Timer slow;
-    // 20 ms of work every 5 ms: after each run the next is already due.
-    slow.start(Timer::Mode::repeated, 5ms, [&] {
-        const auto until = Clock::now() + 20ms;
-        while (Clock::now() < until) {
-        }
-        ++ticks;
-        if (ticks == 3) {
-            paints = 0;
-            InvalidateRect(window, nullptr, FALSE);
-        }
-        if (ticks > 3 && paints > 0 && !painted_at) painted_at = ticks;
-        if (painted_at || ticks == 100) loop.quit();
-    });
-    loop.run();
-    slow.stop();
-    DestroyWindow(window);
-    INFO("ticks " << ticks);
-    CHECK(paints == 1);
-    CHECK(painted_at == 4);  // the paint came before the next run of the timer
+TEST_CASE("a repeating timer whose handler outlasts its interval lets paint and input through") {
+    struct Case {
+        const char* what;
+        void (*cause)(HWND);
+        int* count;
+    };
+    const Case cases[] = {
+        {"paint", [](HWND w) { InvalidateRect(w, nullptr, FALSE); }, &paints},
+        {"a key press",
+         [](HWND) {
+             send_input::key('A', false);
+             send_input::key('A', true);
+         },
+         &keys},
+    };
+    for (const Case& c : cases) {
+        INFO(c.what);
+        EventLoop loop;
+        using Clock = std::chrono::steady_clock;
+        HWND window = make_counting_window();
+        REQUIRE(window);
+        ShowWindow(window, SW_SHOW);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        UpdateWindow(window);
+        int ticks = 0, arrived_at = 0;
+        Timer slow;
+        // 20 ms of work every 5 ms: after each run the next is already due.
+        slow.start(Timer::Mode::repeated, 5ms, [&] {
+            ++ticks;
+            if (ticks == 3) {
+                *c.count = 0;
+                c.cause(window);  // before the work, so that it is queued when the run ends
+            }
+            const auto until = Clock::now() + 20ms;
+            while (Clock::now() < until) {
+            }
+            if (ticks > 3 && *c.count > 0 && !arrived_at) arrived_at = ticks;
+            if (arrived_at || ticks == 100) loop.quit();
+        });
+        loop.run();
+        slow.stop();
+        DestroyWindow(window);
+        INFO("ticks " << ticks);
+        CHECK(*c.count == 1);
+        CHECK(arrived_at == 4);  // it came before the next run of the timer
+    }
 }
