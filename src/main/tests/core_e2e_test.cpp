@@ -103,6 +103,17 @@ std::string describe(HWND hwnd) {
     return "\"" + narrow(e2e::window_title(hwnd)) + "\" (" + narrow(name) + ", process " + std::to_string(pid) + ")";
 }
 
+// The visible windows above `window` in the z-order that overlap it.
+std::vector<HWND> windows_over(HWND window) {
+    std::vector<HWND> out;
+    const RECT r = e2e::window_rect(window);
+    for (HWND w = GetTopWindow(nullptr); w && w != window; w = GetWindow(w, GW_HWNDNEXT)) {
+        RECT o{}, both{};
+        if (IsWindowVisible(w) && GetWindowRect(w, &o) && IntersectRect(&both, &o, &r)) out.push_back(w);
+    }
+    return out;
+}
+
 // Whether the main window is shown, in front and where, and which windows lie over it.
 std::string window_state(HWND window) {
     if (!window) return "not found yet";
@@ -113,13 +124,9 @@ std::string window_state(HWND window) {
     out << (IsWindowVisible(window) ? "visible" : "not visible") << (IsIconic(window) ? ", minimised" : "")
         << (front == window ? ", in the foreground" : ", foreground " + describe(front)) << ", at (" << r.left << ", "
         << r.top << ") " << r.right - r.left << " x " << r.bottom - r.top << ", above it:";
-    int above = 0;
-    for (HWND w = GetTopWindow(nullptr); w && w != window; w = GetWindow(w, GW_HWNDNEXT)) {
-        RECT o{}, both{};
-        if (!IsWindowVisible(w) || !GetWindowRect(w, &o) || !IntersectRect(&both, &o, &r)) continue;
-        out << (above++ ? ", " : " ") << describe(w);
-    }
-    if (!above) out << " nothing";
+    const std::vector<HWND> over = windows_over(window);
+    for (std::size_t i = 0; i < over.size(); ++i) out << (i ? ", " : " ") << describe(over[i]);
+    if (over.empty()) out << " nothing";
     return out.str();
 }
 
@@ -568,6 +575,8 @@ TEST_CASE("the whole program end to end") {
     press(VK_RETURN);
     E2E_REQUIRE(pump_until([&] { return !e2e::find_window(L"Shadeloom Picker", pid); }), "the picker stayed open");
     E2E_REQUIRE(pump_until([&] { return IsWindowVisible(live.window) != FALSE; }), "the main window did not return");
+    E2E_REQUIRE(pump_until([&] { return GetForegroundWindow() == live.window && windows_over(live.window).empty(); }),
+                "the main window did not come back to the front");
     E2E_REQUIRE(pump_until([&] { return card_color() == picked; }),
                 "the card shows " << hex6(card_color()) << ", not the pattern's " << picked_hex);
     shot = shot_with_toast(live, "picked");
