@@ -179,8 +179,11 @@ SwatchPlaceholder::SwatchPlaceholder() {
     t.text = [this] { return text(); };
     t.font_size = 12;
     t.color = [&theme] { return theme.faint(); };
-    t.x = [this, &t] { return (width() - t.width()) / 2; };
-    t.y = [this, &t] { return (height() - t.height()) / 2; };
+    // Centred in the card; a text too long for it keeps its start and ends in "…" at the card's edge.
+    t.fill();
+    t.horizontal_alignment = toolkit::HAlign::center;
+    t.vertical_alignment = toolkit::VAlign::center;
+    t.elide = true;
     label_ = &t;
 }
 
