@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "i18n/i18n.hpp"
 #include "main/actions.hpp"
 #include "settings/tests/temp_dir.hpp"
 #include "toolkit/backends/headless/headless.hpp"
@@ -97,13 +98,7 @@ Color over(Color top, Color below) {
 
 constexpr Color light_on = Color::from_rgb(0x121419);
 
-// What `t` draws in its box: the engine's layout of its text with its font and options.
-toolkit::TextLayout drawn(HeadlessPlatform& platform, const toolkit::Text& t) {
-    const toolkit::FontSpec font = t.font();
-    toolkit::TextBox box{t.width(), t.height(), t.wrap() ? toolkit::TextWrap::word : toolkit::TextWrap::none,
-                         t.elide() ? toolkit::TextElide::end : toolkit::TextElide::none};
-    return platform.text_engine()->layout(t.text(), {font.family, font.size, font.weight}, box);
-}
+using harness::drawn;
 
 }  // namespace
 
@@ -589,6 +584,79 @@ TEST_CASE("a pick text too long for the button is cut with an ellipsis; the colu
         REQUIRE_FALSE(shown.glyphs().empty());
         const auto& last = shown.glyphs().back();
         CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+    }
+}
+
+TEST_CASE("a pick row that fits the button is whole and centred; one that does not cuts its label inside it") {
+    // At W 400 the button is 368 wide: icon 16, 10, label, 10, hotkey text.
+    harness::Harness h({.fonts = true, .size = {400, 720}});
+    h.advance(20ms);
+    auto& button = h.get<ui::PickButton>();
+    REQUIRE(button.hotkey());
+    auto english = std::make_shared<shadeloom::LanguageSet>(shadeloom::load_languages("no-user-languages"));
+    auto pick = std::make_shared<std::string>();
+    ui::Tr& tr = *ui::tr_global(h.window());
+    h.write([&tr, english, pick] {
+        tr.translate = [english, pick](std::string key, int) {
+            return key == "app.pick" ? *pick : shadeloom::lookup_text(*english, key);
+        };
+    });
+    toolkit::TextEngine& engine = *h.headless().text_engine();
+    const toolkit::FontSpec font = button.label().font();
+    const float hotkey_width = button.hotkey()->natural_size().width;
+    auto row_width = [&](std::string_view label) {
+        return 16 + 10 + engine.natural_size(label, {font.family, font.size, font.weight}).width + 10 + hotkey_width;
+    };
+    // The start of this sentence whose row is the longest at most `target` (or the shortest above it).
+    const std::string sentence = "Pick a colour from your screen and keep it in the history for later";
+    auto label_for = [&](float target, bool above) {
+        std::size_t n = 1;
+        while (n < sentence.size() && row_width(sentence.substr(0, n + 1)) <= target) ++n;
+        if (above) ++n;
+        return sentence.substr(0, n);
+    };
+    const struct Case {
+        float target;
+        bool above;
+    } cases[] = {
+        {250, false},  // well inside
+        {355, false},  // inside, with less than 14 px left at each end
+        {368, false},  // the widest row that fits
+        {368, true},   // the narrowest that does not
+        {460, true},   // far too wide
+    };
+    for (const Case& c : cases) {
+        *pick = label_for(c.target, c.above);
+        const float row = row_width(*pick);
+        CAPTURE(*pick);
+        CAPTURE(row);
+        REQUIRE((row > 368) == c.above);
+        h.write([&tr] { tr.revision = tr.revision() + 1; });
+        h.advance(1ms);
+        REQUIRE(button.label().text() == *pick);
+        const auto box = [](toolkit::Element& e) {
+            const toolkit::Point p = e.window_position();
+            return toolkit::Rect{p.x, p.y, e.width(), e.height()};
+        };
+        const toolkit::Rect b = box(button), label = box(button.label()), icon = box(button.icon()),
+                            hotkey = box(*button.hotkey());
+        const toolkit::TextLayout shown = drawn(h.headless(), button.label());
+        CHECK(hotkey.width == doctest::Approx(hotkey_width));
+        if (!c.above) {
+            CHECK_FALSE(shown.elided());
+            CHECK(label.width == doctest::Approx(shown.width()));
+            CHECK(icon.x - b.x == doctest::Approx(b.x + b.width - (hotkey.x + hotkey.width)));
+            CHECK(icon.x >= b.x);
+            CHECK(hotkey.x - (label.x + label.width) == doctest::Approx(10));
+        } else {
+            CHECK(shown.elided());
+            REQUIRE_FALSE(shown.glyphs().empty());
+            const auto& last = shown.glyphs().back();
+            CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+            CHECK(label.x + shown.width() <= hotkey.x - 10 + 0.01f);
+            CHECK(icon.x >= b.x + 14);
+            CHECK(hotkey.x + hotkey.width <= b.x + b.width - 14 + 0.01f);
+        }
     }
 }
 

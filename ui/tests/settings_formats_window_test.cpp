@@ -573,6 +573,33 @@ TEST_CASE("the link row and the credit: colours, clicks, and the shading inside 
     CHECK(p.text("about.name").text() == "Shadeloom 2.3.4");
 }
 
+TEST_CASE("long brand and blog texts in the link row keep their start and are cut before the arrow") {
+    Page p(1, {380, 720});
+    translate_with(p.h, {{"settings.brand", "Larkwell Colour Studio"},
+                         {"settings.blog", "The developer's blog about colour, light and small tools"}});
+    p.to_end();
+    const toolkit::Rect link = p.h.rect("about.link_row"), tile = p.h.rect("about.tile"), arrow = p.h.rect("about.arrow");
+    const float start = tile.x + tile.width + 12, end = arrow.x - 12;
+    toolkit::Text& brand = p.text("about.brand");
+    toolkit::Text& blog = p.text("about.blog");
+    REQUIRE(brand.natural_size().width + 8 + blog.natural_size().width > end - start);
+    for (toolkit::Text* t : {&brand, &p.text("about.host")}) {
+        CAPTURE(t->text());
+        const toolkit::TextLayout shown = harness::drawn(p.h.headless(), *t);
+        REQUIRE_FALSE(shown.lines().empty());
+        CHECK(t->window_position().x + shown.lines()[0].x == doctest::Approx(start));
+        CHECK_FALSE(shown.elided());  // cut, without an ellipsis
+    }
+    // Cut at the cell's end: nothing is drawn in the gap before the arrow.
+    const toolkit::PixelBuffer frame = p.h.render();
+    const int x0 = int(std::ceil(end)), x1 = int(arrow.x), y0 = int(std::ceil(link.y)), y1 = int(link.y + link.height);
+    const std::uint32_t gap = frame.raw(x0 + 6, y0 + 30);
+    int drawn_in_gap = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) drawn_in_gap += frame.raw(x, y) != gap;
+    CHECK(drawn_in_gap == 0);
+}
+
 TEST_CASE("accessibility of the three cards and the footer; a language switch") {
     Page p;
     CHECK(p.h.accessibility_problems().empty());
