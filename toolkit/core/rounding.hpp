@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 
 namespace toolkit {
@@ -32,6 +33,15 @@ inline double round_half_away(double x) {
 template <std::integral T>
 inline T round_saturate(double x) {
     return saturate<T>(round_half_away(x));
+}
+
+// A float on the 0..255 scale to a byte, half up by adding 0.5f: one add and a truncation in the
+// renderer's per-pixel loops. Below 0 and NaN give 0, from 255 on 255. The add rounds the float
+// just below 0.5 up to 1, where round_saturate gives 0; the rendered images are made with this rule.
+inline std::uint8_t float_to_byte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(v + 0.5f);
 }
 
 // Clamps to [lo, hi]; NaN passes through so that the final conversion turns it into 0.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/render/detail/blend.hpp"
 #include "toolkit/render/detail/rasterizer.hpp"
 #include "toolkit/render/detail/shapes.hpp"
@@ -240,7 +241,7 @@ void Canvas::end_layer() {
     Target t = impl_->target();
     t.clip = layer.bounds;
     t.mask = nullptr;  // the group's own drawing was already clipped
-    auto alpha = std::uint32_t(std::lround(layer.opacity * 256));
+    const auto alpha = round_saturate<std::uint32_t>(layer.opacity * 256);
     for (int y = 0; y < layer.bounds.height; ++y)
         detail::blend_pixels(t, layer.bounds.y + y, layer.bounds.x, layer.bounds.width, layer.buffer.row(y), alpha);
 }

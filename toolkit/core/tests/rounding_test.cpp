@@ -46,3 +46,29 @@ TEST_CASE("saturating conversions: halves, large, negative, infinite and NaN val
     CHECK(std::isnan(clamp_keep_nan(nan, 0, 1)));
     CHECK(clamp_keep_nan(-3, 0, 1) == 0);
 }
+
+TEST_CASE("float_to_byte: halves up, out-of-range and NaN values") {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float v;
+        int byte;
+    } cases[] = {
+        {0.0f, 0},
+        {0.49999997f, 1},  // the add rounds it up; round_saturate gives 0
+        {0.5f, 1},
+        {1.4999999f, 1},
+        {2.5f, 3},
+        {254.49998f, 254},
+        {254.5f, 255},
+        {255.0f, 255},
+        {3e38f, 255},
+        {inf, 255},
+        {-0.5f, 0},
+        {-inf, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.v);
+        CHECK(int(float_to_byte(c.v)) == c.byte);
+    }
+}
