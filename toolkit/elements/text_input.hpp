@@ -40,7 +40,6 @@ public:
     Callback<void()> edited;
 
     void select_all();
-    void clear_selection();
     // Selects from `start` to `end`, each moved forward to a cluster boundary and
     // limited to the text's end.
     void set_selection_offsets(int start, int end);

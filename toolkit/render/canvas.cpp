@@ -149,9 +149,6 @@ Canvas::~Canvas() {
     while (!impl_->layers.empty()) end_layer();
 }
 
-float Canvas::scale() const { return impl_->scale; }
-Point Canvas::origin() const { return impl_->state.origin; }
-
 void Canvas::save() { impl_->saved.push_back(impl_->state); }
 
 void Canvas::restore() {
@@ -203,13 +200,6 @@ void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
     }
     s.clip = bounds;
     s.mask = std::move(mask);
-}
-
-Rect Canvas::clip_bounds() const {
-    const auto& s = impl_->state;
-    float inv = 1 / impl_->scale;
-    return {float(s.clip.x) * inv - s.origin.x, float(s.clip.y) * inv - s.origin.y, float(s.clip.width) * inv,
-            float(s.clip.height) * inv};
 }
 
 bool Canvas::quick_reject(Rect r) const {
