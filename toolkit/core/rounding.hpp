@@ -29,10 +29,22 @@ inline double round_half_away(double x) {
 }
 
 // Rounds half away from zero, then saturates. Use it instead of saturating after
-// std::lround, whose long is 32 bits on Windows and overflows first.
+// std::lround, whose long is 32 bits on Windows and overflows first. Equal to
+// saturate<T>(round_half_away(x)), without trunc: the magnifier rounds every channel.
 template <std::integral T>
 inline T round_saturate(double x) {
-    return saturate<T>(round_half_away(x));
+    constexpr T lo = std::numeric_limits<T>::min();
+    constexpr T hi = std::numeric_limits<T>::max();
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(lo)) return lo;
+    if (x >= static_cast<double>(hi)) return hi;
+    // Strictly inside the range, so the truncation fits T and whole +- 1 does too; the
+    // fraction is exact.
+    const T whole = static_cast<T>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return static_cast<T>(whole + 1);
+    if (fraction <= -0.5) return static_cast<T>(whole - 1);
+    return whole;
 }
 
 // A float on the 0..255 scale to a byte, half up by adding 0.5f: one add and a truncation in the
