@@ -1,4 +1,4 @@
-// The main window with the stand-in's state: creation with its globals, the first
+// The main window with the harness's core state: creation with its globals, the first
 // layout at 400 x 720 and full frames at scale 1 and 2. Prints medians of 30 runs.
 #include <algorithm>
 #include <chrono>

@@ -1,5 +1,5 @@
 // The main window from creation to its first presented frame on the Win32 backend, with the
-// stand-in's start-up state: creation with globals, state, placement, show and the WM_PAINT that
+// real core's start-up state: creation with globals, state, placement, show and the WM_PAINT that
 // blits the frame. Prints the median of fresh windows.
 #include <windows.h>
 

@@ -52,7 +52,7 @@ void run(float scale) {
     Stand f(368, 400, true, scale);
     // Picks prepared beforehand: colour k goes to the front of the previous list.
     auto pool = library_test::generated(100 + PICKS, 11);
-    std::vector<std::string> favourites(pool.begin() + 140, pool.begin() + 180);
+    std::vector<std::string> favorites(pool.begin() + 140, pool.begin() + 180);
     std::vector<toolkit::ModelPtr<ui::ColorItem>> history, favs;
     std::vector<std::string> current;
     for (int k = 0; k <= PICKS; ++k) {
@@ -60,7 +60,7 @@ void run(float scale) {
         std::vector<std::string> h;
         for (int i = 0; i < 100; ++i) h.push_back(pool[std::size_t(PICKS - k + i)]);
         history.push_back(library_test::items(h));
-        favs.push_back(library_test::items(favourites));
+        favs.push_back(library_test::items(favorites));
         current.push_back(h.front());
     }
     f.history_items = history[0];
@@ -75,8 +75,8 @@ void run(float scale) {
     const float page_area = f.page->width() * f.page->height();
     std::vector<double> times, damage;
     long created = 0, allocations = 0;
-    bool favourites_damaged = false;
-    const float favourites_top = f.page->favorites_grid().window_position().y;
+    bool favorites_damaged = false;
+    const float favorites_top = f.page->favorites_grid().window_position().y;
     for (int k = 1; k <= PICKS; ++k) {
         const auto before = tree_of(f.window);
         const long a0 = g_allocations.load();
@@ -93,15 +93,15 @@ void run(float scale) {
         const float w = std::max(0.0f, std::min(d.right(), 16 + f.page->width()) - std::max(d.x, 16.0f));
         const float h = std::max(0.0f, std::min(d.bottom(), 16 + f.page->height()) - std::max(d.y, 16.0f));
         damage.push_back(100.0 * double(w * h) / double(page_area));
-        if (!d.empty() && d.bottom() > favourites_top && d.y < favourites_top + f.page->favorites_grid().height())
-            favourites_damaged = true;
+        if (!d.empty() && d.bottom() > favorites_top && d.y < favorites_top + f.page->favorites_grid().height())
+            favorites_damaged = true;
         for (const auto* e : tree_of(f.window))
             if (!before.count(e)) ++created;
     }
     std::printf("pages/library history-update scale%g: %.3f ms, damaged %.1f %% of the page, elements created %ld, "
                 "allocations %ld%s\n",
                 double(scale), median(times), median(damage), created / PICKS, allocations / PICKS,
-                favourites_damaged ? " (damage reached the favourites grid)" : "");
+                favorites_damaged ? " (damage reached the favourites grid)" : "");
 
     std::vector<double> full;
     for (int k = 0; k < 30; ++k) {
