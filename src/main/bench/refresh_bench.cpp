@@ -1,7 +1,6 @@
 // The refresh steps on a headless window with a full library: they run on every colour change
 // and every keystroke of the custom template, so each must stay far inside one 60 Hz frame.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -11,20 +10,11 @@
 #include "main/settings_page.hpp"
 #include "main/tests/core_fixture.hpp"
 #include "main/view.hpp"
+#include "toolkit/testing/bench.hpp"
 
 namespace {
 
-double median_us(int runs, const std::function<void()>& step) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double median_us(int runs, const std::function<void()>& step) { return 1000 * bench_support::median_ms(runs, step); }
 
 std::string color_list(const char* key, int count, int seed) {
     std::string text = std::string(key) + " = [";

@@ -2,41 +2,20 @@
 // takes a new colour at the front of the history; medians per update, with the
 // damaged share of the page, the elements created and the heap allocations.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/testing/bench.hpp"
 #include "ui/pages/tests/library_fixture.hpp"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}
 
-// Counting every heap allocation; GCC cannot see that new and delete here pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::median;
+using bench_support::ms_since;
 using library_test::Stand;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 std::unordered_set<const toolkit::Element*> tree_of(toolkit::Window& w) {
     std::unordered_set<const toolkit::Element*> out;
@@ -79,7 +58,7 @@ void run(float scale) {
     const float favorites_top = f.page->favorites_grid().window_position().y;
     for (int k = 1; k <= PICKS; ++k) {
         const auto before = tree_of(f.window);
-        const long a0 = g_allocations.load();
+        const long a0 = bench_support::allocations();
         const auto t0 = Clock::now();
         f.history_items = history[std::size_t(k)];
         f.favorite_items = favs[std::size_t(k)];
@@ -88,7 +67,7 @@ void run(float scale) {
         const toolkit::Rect d = f.window.damage();
         f.window.render(target);
         times.push_back(ms_since(t0));
-        allocations += g_allocations.load() - a0;
+        allocations += bench_support::allocations() - a0;
         // The damage's share of the page (both in logical px).
         const float w = std::max(0.0f, std::min(d.right(), 16 + f.page->width()) - std::max(d.x, 16.0f));
         const float h = std::max(0.0f, std::min(d.bottom(), 16 + f.page->height()) - std::max(d.y, 16.0f));
