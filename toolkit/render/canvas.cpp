@@ -426,7 +426,7 @@ void Canvas::draw_text(const TextLayout& layout, Point origin, Color c) {
         int base_y = snap(im.dy(origin.y + g.baseline));
         // Quarter-pixel pen positions: crisp enough, and four bitmaps per glyph at most.
         float fx = std::floor(pen_x);
-        float q = std::floor((pen_x - fx) * 4 + 0.5f) / 4;
+        float q = float(device_round((pen_x - fx) * 4)) / 4;
         if (q >= 1) {
             fx += 1;
             q = 0;

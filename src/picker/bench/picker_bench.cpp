@@ -14,6 +14,7 @@
 #include "move_bench_common.hpp"
 #include "picker/detail/testing.hpp"
 #include "picker/picker.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 #include "toolkit/testing/bench.hpp"
 
 using namespace shadeloom;
@@ -23,12 +24,9 @@ using bench_support::ms_since;
 
 namespace {
 
+// Handles the messages already waiting.
 void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    ::test::pump_messages_until([] { return true; }, std::chrono::milliseconds(0));
 }
 
 // Committed private and mapped memory. Wine keeps PrivateUsage flat (DIB
