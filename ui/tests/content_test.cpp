@@ -57,7 +57,7 @@ struct Fixture {
     // The callbacks the core handled, with the state they arrived in.
     Log log() { return harness::lines_with_state(h.log()); }
     // The core makes `c` current (the editors not kept), as after a pick.
-    void set_colour(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
+    void set_color(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
     template <class T>
     T& find() {
         return h.get<T>();
@@ -157,17 +157,17 @@ TEST_CASE("content geometry at three widths") {
     }
 }
 
-TEST_CASE("everything on the card follows the on-colour") {
+TEST_CASE("everything on the card follows on_color") {
     struct Case {
-        shadeloom::Rgb colour;
+        shadeloom::Rgb color;
         Color on;
     };
     for (const Case& c : {Case{{0xF5, 0xE6, 0x8C}, light_on}, Case{{0x1E, 0x3A, 0x5F}, Color::white()}}) {
         Fixture f;
-        f.set_colour(c.colour);
+        f.set_color(c.color);
         f.platform.advance(200ms);  // the card's fill fade
         auto& card = f.card();
-        const Color fill = Color{c.colour.r, c.colour.g, c.colour.b, 255};
+        const Color fill = Color{c.color.r, c.color.g, c.color.b, 255};
         CHECK(card.name().color() == c.on.with_alpha(0.7f));
         CHECK(card.name().color().a == 179);
         CHECK(card.rgb_line().color().a == 166);
@@ -223,7 +223,7 @@ TEST_CASE("every way into and out of edit mode") {
         {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab-changed 2 tab=2"},
          true},
         {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab-changed 0 tab=0"}, true},
-        {"a core refresh leaves", [](Fixture& f) { f.set_colour({1, 2, 3}); }, {}, false},
+        {"a core refresh leaves", [](Fixture& f) { f.set_color({1, 2, 3}); }, {}, false},
         {"opening the settings page leaves; closing it does not come back",
          [](Fixture& f) {
              f.mw->settings_open = true;
@@ -423,7 +423,7 @@ TEST_CASE("card buttons: states, star fill, copy check") {
 TEST_CASE("strip corners, dots, clicks and rebuilds") {
     Fixture f;
     auto& strip = f.strip();
-    f.set_colour({10, 20, 30});
+    f.set_color({10, 20, 30});
     const toolkit::ModelPtr<ui::ColorItem> m = f.mw->shade_items();
     for (int rows : {9, 1, 0}) {
         CAPTURE(rows);
@@ -439,7 +439,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
         }
     }
 
-    f.set_colour({0xFF, 0x6B, 0x35});
+    f.set_color({0xFF, 0x6B, 0x35});
     f.window().update();
     auto cells = strip.cells();
     REQUIRE(cells.size() == 9);
@@ -468,7 +468,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
     f.hover(*cells[6]);
     f.window().update();
     CHECK(dots() == "....O.o..");
-    f.set_colour({0x10, 0x20, 0x30});
+    f.set_color({0x10, 0x20, 0x30});
     f.window().update();
     CHECK(dots() == "....O....");
     const toolkit::Rect c6 = f.box(*strip.cells()[6]);
@@ -723,7 +723,7 @@ TEST_CASE("toast: size, motion, text changes, pass-through and the width cap") {
     CHECK(toast.text().x() == 32);
     CHECK(toast.text().width() == doctest::Approx(tw2));
     CHECK(toast.dot().background() == f.mw->current_color());
-    f.set_colour({1, 2, 3});
+    f.set_color({1, 2, 3});
     CHECK(toast.dot().background() == Color::from_rgb(0x010203));
     CHECK(toast.shadow().width() == layer.width());
     CHECK(toast.shadow().color() == Color::from_rgba(0x00000040));
@@ -814,7 +814,7 @@ TEST_CASE("golden images of the window's content") {
                 ui::set_dark(*f.mw, dark);
                 f.mw->hotkey_text = std::string("Ctrl+Alt+C");
                 if (std::string(state) == "editing") {
-                    f.set_colour({0xF5, 0xE6, 0x8C});
+                    f.set_color({0xF5, 0xE6, 0x8C});
                     f.click(f.card().edit());
                     f.native().pointer_leave();
                 }

@@ -1,5 +1,5 @@
 // The Formats, Data and About cards and the footer inside the main window, on
-// the core stand-in: geometry, the format rows, the template field, the
+// the real core: geometry, the format rows, the template field, the
 // buttons, the reset, the links, accessibility and the goldens.
 #include <doctest/doctest.h>
 
@@ -182,7 +182,7 @@ TEST_CASE("format rows: look per state and theme, hover at once, the click asks 
         CAPTURE(dark);
         p.h.set_dark(dark);
         p.h.advance(1ms);
-        // The stand-in's defaults leave some formats unticked.
+        // The default settings leave some formats unticked.
         for (const auto& option : p.h.window().format_options()->rows()) {
             CAPTURE(option.id);
             ui::FormatOptionRow& row = p.row(option.id);
@@ -392,7 +392,7 @@ TEST_CASE("typing rebuilds the rows under the field; focus, caret and text stay"
     CHECK(p.edit().has_focus());
     CHECK(p.edit().text() == "{hex}");
     CHECK(p.edit().input().cursor_position() == 5);
-    // The custom row shows the stand-in's sample of the template.
+    // The custom row shows the core's sample of the template.
     CHECK(p.row("custom").caption().ends_with("   " + shadeloom::format_color({0xFF, 0x6B, 0x35}, "custom",
                                                                           {true, true, {}, "{hex}"})));
     // The rebuilt row under the pointer is not hovered until the pointer moves.
@@ -648,7 +648,7 @@ TEST_CASE("golden: the whole settings page, and its end in the 400 x 720 window"
             const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
             Page p(scale);
             p.h.set_dark(dark);
-            // Some formats unticked by the stand-in, one row hovered.
+            // Some formats unticked by the default settings, one row hovered.
             p.show("format.hsl");
             p.h.click("format.hsl");
             p.h.click("format.lab");

@@ -21,6 +21,7 @@
 #include "picker/detail/testing.hpp"
 #include "picker/picker.hpp"
 #include "settings/settings.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 
 namespace shadeloom::test {
 
@@ -48,22 +49,10 @@ inline Rgb to_rgb(std::uint32_t c) {
 // Runs messages until done() or the time is up (real input and X events
 // arrive asynchronously).
 inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 3000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeout_ms)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+    return ::test::pump_messages_until(done, std::chrono::milliseconds(timeout_ms));
 }
 
-inline void pump_for(int ms) {
-    pump_until([] { return false; }, ms);
-}
+inline void pump_for(int ms) { ::test::pump_messages_for(std::chrono::milliseconds(ms)); }
 
 class Harness {
 public:

@@ -35,21 +35,8 @@ namespace {
 constexpr wchar_t PERSONALIZE[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr int LEFT = 300, TOP = 200;
 
-bool pump_until(toolkit::Win32EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit = 3000ms) {
-    if (done()) return true;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    toolkit::Timer poll;
-    poll.start(toolkit::Timer::Mode::repeated, 5ms, [&] {
-        if (done() || std::chrono::steady_clock::now() > until) loop.quit();
-    });
-    loop.run();
-    return done();
-}
-
-void pump_for(toolkit::Win32EventLoop& loop, std::chrono::milliseconds span) {
-    toolkit::Timer::single_shot(span, [&] { loop.quit(); });
-    loop.run();
-}
+using test::pump_for;
+using test::pump_until;
 
 // A plain frameless toolkit window with a trivial scene and the main window's width limits,
 // linked to a desktop record the way the core will link MainWindow.

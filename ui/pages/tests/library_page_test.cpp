@@ -163,7 +163,7 @@ TEST_CASE("a placeholder text too long for its card keeps its start and ends in 
     }
 }
 
-TEST_CASE("pointer: left clicks set the colour, right releases remove from the grid's own list") {
+TEST_CASE("pointer: left clicks call set-color, right releases remove from the grid's own list") {
     struct Step {
         const char* what;
         Strings log;
@@ -514,7 +514,7 @@ TEST_CASE("an unchanged list repaints nothing; a pick damages nothing in the fav
     CHECK(d.bottom() <= fg.y);
 }
 
-TEST_CASE("ClearButton: the colour switches at once, the area is exactly its box, a click clears once") {
+TEST_CASE("ClearButton: color switches at once, the area is exactly its box, a click clears once") {
     Stand f;
     f.set({"#111111"}, {});
     f.show();
