@@ -26,9 +26,11 @@ PickButton::PickButton() {
     auto& row = add<toolkit::Row>();
     row.alignment = toolkit::LayoutAlignment::center;
     row.spacing = 10;
-    // Room at the ends for a row that no longer fits (equal, so a row that fits stays centred).
+    // A row that fits is centred in the whole button; one that does not cuts its label and
+    // keeps room at the ends for the icon and the hotkey text.
     row.padding_left = 14;
     row.padding_right = 14;
+    row.padding_only_when_crowded = true;
     auto& icon = row.add<Icon>();
     icon.path = [&g] { return g.icons.icon_pipette(); };
     icon.size = 16;

@@ -74,7 +74,7 @@ TitleBar::TitleBar(MainWindow& w) {
     name.vertical_alignment = toolkit::VAlign::center;
 
     // A flag's accent wins; otherwise text under the pointer, muted at rest.
-    auto flag_colour = [&theme](const toolkit::Property<bool>& flag, TitleButton& b) {
+    auto flag_color = [&theme](const toolkit::Property<bool>& flag, TitleButton& b) {
         return [&theme, &flag, &b] {
             if (flag()) return theme.accent();
             return b.area().has_hover() ? theme.text() : theme.muted();
@@ -84,7 +84,7 @@ TitleBar::TitleBar(MainWindow& w) {
     pin_ = &add<TitleButton>(TitleButton::Kind::neutral, 15.0f, 1.75f);
     pin_->body().test_name = "title.pin";
     pin_->icon().path = [&icons] { return icons.icon_pin(); };
-    pin_->icon().icon_color = flag_colour(w.always_on_top, *pin_);
+    pin_->icon().icon_color = flag_color(w.always_on_top, *pin_);
     pin_->area().mouse_cursor = toolkit::CursorShape::pointing_hand;
     pin_->area().clicked = [&w] {
         w.always_on_top = !w.always_on_top();
@@ -94,7 +94,7 @@ TitleBar::TitleBar(MainWindow& w) {
     gear_ = &add<TitleButton>(TitleButton::Kind::neutral, 15.0f, 1.75f);
     gear_->body().test_name = "title.gear";
     gear_->icon().path = [&icons] { return icons.icon_settings(); };
-    gear_->icon().icon_color = flag_colour(w.settings_open, *gear_);
+    gear_->icon().icon_color = flag_color(w.settings_open, *gear_);
     gear_->area().mouse_cursor = toolkit::CursorShape::pointing_hand;
     gear_->area().clicked = [&w] { w.settings_open = !w.settings_open(); };
 

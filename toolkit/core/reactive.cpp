@@ -218,8 +218,6 @@ int run_change_watchers() {
     return ran;
 }
 
-bool change_watchers_pending() { return !watcher_queue.empty(); }
-
 }  // namespace toolkit
 
 

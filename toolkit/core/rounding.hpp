@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <concepts>
+#include <cstdint>
 #include <limits>
 
 namespace toolkit {
@@ -28,10 +29,31 @@ inline double round_half_away(double x) {
 }
 
 // Rounds half away from zero, then saturates. Use it instead of saturating after
-// std::lround, whose long is 32 bits on Windows and overflows first.
+// std::lround, whose long is 32 bits on Windows and overflows first. Equal to
+// saturate<T>(round_half_away(x)), without trunc: the magnifier rounds every channel.
 template <std::integral T>
 inline T round_saturate(double x) {
-    return saturate<T>(round_half_away(x));
+    constexpr T lo = std::numeric_limits<T>::min();
+    constexpr T hi = std::numeric_limits<T>::max();
+    if (std::isnan(x)) return 0;
+    if (x <= static_cast<double>(lo)) return lo;
+    if (x >= static_cast<double>(hi)) return hi;
+    // Strictly inside the range, so the truncation fits T and whole +- 1 does too; the
+    // fraction is exact.
+    const T whole = static_cast<T>(x);
+    const double fraction = x - static_cast<double>(whole);
+    if (fraction >= 0.5) return static_cast<T>(whole + 1);
+    if (fraction <= -0.5) return static_cast<T>(whole - 1);
+    return whole;
+}
+
+// A float on the 0..255 scale to a byte, half up by adding 0.5f: one add and a truncation in the
+// renderer's per-pixel loops. Below 0 and NaN give 0, from 255 on 255. The add rounds the float
+// just below 0.5 up to 1, where round_saturate gives 0; the rendered images are made with this rule.
+inline std::uint8_t float_to_byte(float v) {
+    if (!(v > 0)) return 0;
+    if (v >= 255) return 255;
+    return static_cast<std::uint8_t>(v + 0.5f);
 }
 
 // Clamps to [lo, hi]; NaN passes through so that the final conversion turns it into 0.

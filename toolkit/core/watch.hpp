@@ -93,7 +93,5 @@ template <class T, class F>
 // Runs queued watchers until none is queued (a bound guards against cycles);
 // returns how many handlers ran. Event loops call this after each event.
 int run_change_watchers();
-// True when a watched value may have changed since the last run.
-bool change_watchers_pending();
 
 }  // namespace toolkit

@@ -107,6 +107,4 @@ void update_dynamic_places() {
     }
 }
 
-bool dynamic_places_pending() { return pending_count > 0; }
-
 }  // namespace toolkit

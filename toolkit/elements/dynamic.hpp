@@ -145,6 +145,5 @@ private:
 
 // Brings every dynamic place of the thread's windows up to date, parents first.
 void update_dynamic_places();
-bool dynamic_places_pending();
 
 }  // namespace toolkit

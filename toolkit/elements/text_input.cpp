@@ -75,8 +75,6 @@ void TextInput::select_all() {
     cursor_position = int(text().size());
 }
 
-void TextInput::clear_selection() { anchor_position = cursor_position(); }
-
 void TextInput::set_selection_offsets(int start, int end) {
     const std::string& t = text();
     anchor_position = int(grapheme_at_or_after(t, std::size_t(std::max(0, start))));

@@ -48,7 +48,6 @@ public:
     void set_text(std::string t);
 
     void select_all();
-    void clear_selection();
     // Selects from `start` to `end`, each moved forward to a cluster boundary and
     // limited to the text's end.
     void set_selection_offsets(int start, int end);

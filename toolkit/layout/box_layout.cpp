@@ -5,6 +5,20 @@
 
 namespace toolkit {
 
+namespace {
+
+// Rounding in the cells' sizes must not count as crowding.
+constexpr float FIT_TOLERANCE = 1e-3f;
+
+// The cells at their preferred sizes with the spacing between them.
+float preferred_run(const std::vector<LayoutInfo>& cells, float spacing) {
+    float run = cells.empty() ? 0 : spacing * float(cells.size() - 1);
+    for (const LayoutInfo& c : cells) run += c.preferred;
+    return run;
+}
+
+}  // namespace
+
 std::vector<AxisSlot> solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float extent, float spacing,
                                       LayoutAlignment alignment) {
     std::vector<AxisSlot> out;
@@ -87,7 +101,8 @@ void solve_main_axis(const std::vector<LayoutInfo>& cells, float start, float ex
 
 AxisSlot solve_cross_axis(const LayoutInfo& cell, float start, float extent) {
     const float size = std::clamp(extent, cell.min, cell.max);
-    return {start + (extent - size) / 2, size};
+    // Centred, an oversized cell would lose its start (the first words of a text) before the box.
+    return {start + std::max(0.0f, (extent - size) / 2), size};
 }
 
 BoxLayout::BoxLayout(Orientation o) : orientation_(o) {
@@ -109,13 +124,16 @@ std::uint64_t BoxLayout::solve(Orientation axis) const {
     std::vector<LayoutInfo>& infos = h ? h_infos_ : v_infos_;
     next.cells.clear();
     each_expanded_child([&](const Element& c) { next.cells.push_back(&c); });
-    const float start = h ? padding_left() : padding_top();
-    const float extent = std::max(0.0f, (h ? width() : height()) - start - (h ? padding_right() : padding_bottom()));
+    const float whole = h ? width() : height();
+    float start = h ? padding_left() : padding_top();
+    float end = h ? padding_right() : padding_bottom();
     if (axis == orientation_) {
         infos.clear();
         for (const Element* c : next.cells) infos.push_back(c->layout_info(axis));
-        solve_main_axis(infos, start, extent, spacing(), alignment(), next.slots);
+        if (padding_only_when_crowded() && preferred_run(infos, spacing()) <= whole + FIT_TOLERANCE) start = end = 0;
+        solve_main_axis(infos, start, std::max(0.0f, whole - start - end), spacing(), alignment(), next.slots);
     } else {
+        const float extent = std::max(0.0f, whole - start - end);
         next.slots.clear();
         for (const Element* c : next.cells) next.slots.push_back(solve_cross_axis(c->layout_info(axis), start, extent));
     }
@@ -158,6 +176,12 @@ LayoutInfo BoxLayout::implicit_layout_info(Orientation o) const {
         info.min += gaps;
         info.preferred += gaps;
         info.max += gaps;
+        if (padding_only_when_crowded()) {
+            // At its preferred size and above the cells fit without the paddings.
+            info.preferred -= pad;
+            info.max -= pad;
+            info.min = std::min(info.min, info.preferred);
+        }
         if (alignment() != LayoutAlignment::stretch) info.max = UNBOUNDED;
     } else {
         bool any = false;

@@ -5,7 +5,8 @@
 // spacing and padding, prefers the sum of their (limited) preferred sizes and
 // gives free space to cells in proportion to their stretch; start and center
 // alignment keep cells at their preferred size and pack them. Across, each cell
-// spans the inner extent within its own limits and is centred when it is smaller.
+// spans the inner extent within its own limits and is centred when it is smaller;
+// a cell larger than the extent starts at its start and runs over its end.
 
 #include <cstdint>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     Property<float> padding_left{0}, padding_right{0}, padding_top{0}, padding_bottom{0};
     Property<float> spacing{0};
     Property<LayoutAlignment> alignment{LayoutAlignment::stretch};
+    // On, the paddings along the box's direction apply only while the cells' preferred
+    // sizes do not fit the whole box: a row that fits is laid out edge to edge (centred,
+    // say), one that does not shrinks its cells and keeps the paddings as room at the ends.
+    Property<bool> padding_only_when_crowded{false};
     // Sets all four paddings.
     void padding(float all);
 

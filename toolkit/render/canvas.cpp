@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/render/detail/blend.hpp"
 #include "toolkit/render/detail/rasterizer.hpp"
 #include "toolkit/render/detail/shapes.hpp"
@@ -148,9 +149,6 @@ Canvas::~Canvas() {
     while (!impl_->layers.empty()) end_layer();
 }
 
-float Canvas::scale() const { return impl_->scale; }
-Point Canvas::origin() const { return impl_->state.origin; }
-
 void Canvas::save() { impl_->saved.push_back(impl_->state); }
 
 void Canvas::restore() {
@@ -204,13 +202,6 @@ void Canvas::clip_rounded_rect(Rect r, CornerRadii radii) {
     s.mask = std::move(mask);
 }
 
-Rect Canvas::clip_bounds() const {
-    const auto& s = impl_->state;
-    float inv = 1 / impl_->scale;
-    return {float(s.clip.x) * inv - s.origin.x, float(s.clip.y) * inv - s.origin.y, float(s.clip.width) * inv,
-            float(s.clip.height) * inv};
-}
-
 bool Canvas::quick_reject(Rect r) const {
     if (r.empty()) return true;
     IntRect d = to_device_bounds(r.translated(impl_->state.origin.x, impl_->state.origin.y), impl_->scale);
@@ -240,7 +231,7 @@ void Canvas::end_layer() {
     Target t = impl_->target();
     t.clip = layer.bounds;
     t.mask = nullptr;  // the group's own drawing was already clipped
-    auto alpha = std::uint32_t(std::lround(layer.opacity * 256));
+    const auto alpha = round_saturate<std::uint32_t>(layer.opacity * 256);
     for (int y = 0; y < layer.bounds.height; ++y)
         detail::blend_pixels(t, layer.bounds.y + y, layer.bounds.x, layer.bounds.width, layer.buffer.row(y), alpha);
 }
@@ -435,7 +426,7 @@ void Canvas::draw_text(const TextLayout& layout, Point origin, Color c) {
         int base_y = snap(im.dy(origin.y + g.baseline));
         // Quarter-pixel pen positions: crisp enough, and four bitmaps per glyph at most.
         float fx = std::floor(pen_x);
-        float q = std::floor((pen_x - fx) * 4 + 0.5f) / 4;
+        float q = float(device_round((pen_x - fx) * 4)) / 4;
         if (q >= 1) {
             fx += 1;
             q = 0;

@@ -28,20 +28,15 @@ public:
     Canvas(const Canvas&) = delete;
     Canvas& operator=(const Canvas&) = delete;
 
-    float scale() const;
-
     // Saves the origin and the clip; restore() brings back the last saved state.
     void save();
     void restore();
     // Moves the origin by (dx, dy) logical pixels.
     void translate(float dx, float dy);
-    Point origin() const;
 
     // Narrows the clip to a rectangle or a rounded rectangle (anti-aliased corners).
     void clip_rect(Rect r);
     void clip_rounded_rect(Rect r, CornerRadii radii);
-    // The clip's bounds in logical pixels relative to the origin; draws outside it are skipped.
-    Rect clip_bounds() const;
     // True when nothing of `r` (logical, relative to the origin) can show.
     bool quick_reject(Rect r) const;
 

@@ -3,27 +3,21 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/rounding.hpp"
+
 namespace toolkit {
 
-namespace {
-std::uint8_t to_byte(float v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    return std::uint8_t(v + 0.5f);
-}
-}  // namespace
+Color Color::with_alpha(float alpha) const { return {r, g, b, float_to_byte(alpha * 255.0f)}; }
 
-Color Color::with_alpha(float alpha) const { return {r, g, b, to_byte(alpha * 255.0f)}; }
-
-Color Color::faded(float factor) const { return {r, g, b, to_byte(a * factor)}; }
+Color Color::faded(float factor) const { return {r, g, b, float_to_byte(a * factor)}; }
 
 Color lerp_premultiplied(Color from, Color to, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     float fa = from.a / 255.0f, ta = to.a / 255.0f;
     float a = fa + (ta - fa) * t;
     if (a <= 0) return {};
-    auto channel = [&](std::uint8_t f, std::uint8_t s) { return to_byte((f * fa + (s * ta - f * fa) * t) / a); };
-    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), to_byte(a * 255.0f)};
+    auto channel = [&](std::uint8_t f, std::uint8_t s) { return float_to_byte((f * fa + (s * ta - f * fa) * t) / a); };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b), float_to_byte(a * 255.0f)};
 }
 
 std::uint32_t premultiply(Color c) {

@@ -69,7 +69,8 @@ inline int saturate_to_int(float v) {
 }
 inline int device_floor(float v) { return saturate_to_int(std::floor(v)); }
 inline int device_ceil(float v) { return saturate_to_int(std::ceil(v)); }
-// Rounds to the nearest pixel edge, halves upwards.
+// Rounds to the nearest pixel edge, halves upwards rather than away from zero: a shape moved by
+// whole pixels snaps the same on either side of the origin.
 inline int device_round(float v) { return saturate_to_int(std::floor(v + 0.5f)); }
 
 // The device pixels a logical rectangle touches at a scale factor (rounded outwards).

@@ -77,11 +77,6 @@ void PixelBuffer::fill(IntRect area, Color c) {
     for (int y = area.y; y < area.bottom(); ++y) std::fill_n(row(y) + area.x, area.width, p);
 }
 
-void PixelBuffer::copy_from(const PixelBuffer& source, IntRect area) {
-    area = intersect(intersect(area, bounds()), source.bounds());
-    for (int y = area.y; y < area.bottom(); ++y) std::copy_n(source.row(y) + area.x, area.width, row(y) + area.x);
-}
-
 bool PixelBuffer::write_png(const std::filesystem::path& file) const {
     if (width_ == 0 || height_ == 0) return false;
     std::vector<std::uint8_t> rgba(count() * 4);

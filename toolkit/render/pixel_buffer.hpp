@@ -53,8 +53,6 @@ public:
     // Sets every pixel of `area` (all when omitted) to `c`, no blending.
     void fill(Color c);
     void fill(IntRect area, Color c);
-    // Copies `area` of `source` (same size as this buffer) into this buffer.
-    void copy_from(const PixelBuffer& source, IntRect area);
 
     // Writes the buffer as a straight-alpha RGBA PNG; false on failure.
     bool write_png(const std::filesystem::path& file) const;

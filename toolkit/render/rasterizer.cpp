@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/rounding.hpp"
+
 namespace toolkit::detail {
 
 void Rasterizer::reset(IntRect area) {
@@ -113,8 +115,7 @@ void Rasterizer::fill(const Target& target, std::uint32_t color) {
         int first = -1, last = -1;
         for (int x = 0; x < area_.width; ++x) {
             acc += cell[x];
-            float c = std::min(std::fabs(acc), 1.0f);
-            auto b = std::uint8_t(c * 255.0f + 0.5f);
+            const std::uint8_t b = float_to_byte(std::fabs(acc) * 255.0f);
             row_[std::size_t(x)] = b;
             if (b) {
                 if (first < 0) first = x;
@@ -133,8 +134,7 @@ void Rasterizer::coverage(std::vector<std::uint8_t>& out) {
         float acc = 0;
         for (int x = 0; x < area_.width; ++x) {
             acc += cell[x];
-            out[std::size_t(y) * std::size_t(area_.width) + std::size_t(x)] =
-                std::uint8_t(std::min(std::fabs(acc), 1.0f) * 255.0f + 0.5f);
+            out[std::size_t(y) * std::size_t(area_.width) + std::size_t(x)] = float_to_byte(std::fabs(acc) * 255.0f);
         }
     }
 }

@@ -48,8 +48,6 @@ void bands(const RoundRect& r, float yc, float& left, float& right) {
     right = r.x1 - rr;
 }
 
-std::uint8_t to_byte(float c) { return std::uint8_t(std::clamp(c, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 }  // namespace
 
 namespace {
@@ -117,7 +115,7 @@ RowSpans round_rect_row(const RoundRect& outer, const RoundRect* inner, int y, i
         float px = float(x) + 0.5f;
         float c = classified(outer, eo, px, yc);
         if (inner) c -= classified(*inner, ei, px, yc);
-        return to_byte(c);
+        return float_to_byte(c * 255.0f);
     };
     for (int x = bx0; x < mid0; ++x) row[x - bx0] = cov(x);
     for (int x = mid1; x < bx1; ++x) row[x - bx0] = cov(x);
@@ -133,7 +131,7 @@ void box_sizes(float sigma, int out[3]) {
     if (wl % 2 == 0) --wl;
     int wu = wl + 2;
     float m_ideal = (12 * sigma * sigma - 3.0f * float(wl * wl) - 12.0f * float(wl) - 9) / (-4.0f * float(wl) - 4);
-    int m = int(std::lround(m_ideal));
+    int m = round_saturate<int>(m_ideal);
     for (int i = 0; i < 3; ++i) out[i] = i < m ? wl : wu;
 }
 

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #endif
 
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/text/utf8.hpp"
 
 namespace toolkit {
@@ -174,7 +175,7 @@ GlyphBitmap FontFace::rasterize(std::uint32_t glyph, float pixel_size, float shi
     // lower-case letters are crisp; advances and the baseline stay as they are.
     float scale_y = scale;
     float xh = x_height_ * pixel_size;
-    if (xh >= 3 && pixel_size <= 32) scale_y = scale * std::round(xh) / xh;
+    if (xh >= 3 && pixel_size <= 32) scale_y = scale * float(round_half_away(xh)) / xh;
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBoxSubpixel(&info_->info, int(glyph), scale, scale_y, shift_x, 0, &x0, &y0, &x1, &y1);
     int w = x1 - x0, h = y1 - y0;
@@ -206,7 +207,7 @@ GlyphBitmap FontFace::rasterize(std::uint32_t glyph, float pixel_size, float shi
                 if (sx >= 0 && sx < w) m = std::max(m, int(src[sx]));
             }
             int sx = x - whole - 1;
-            if (frac > 0 && sx >= 0 && sx < w) m = std::max(m, int(float(src[sx]) * frac + 0.5f));
+            if (frac > 0 && sx >= 0 && sx < w) m = std::max(m, int(float_to_byte(float(src[sx]) * frac)));
             dst[x] = std::uint8_t(m);
         }
     }

@@ -1,13 +1,13 @@
 #include "toolkit/text/detail/glyph_cache.hpp"
 
-#include <cmath>
+#include "toolkit/core/rounding.hpp"
 
 namespace toolkit::detail {
 
 std::shared_ptr<const GlyphBitmap> GlyphCache::get(const std::shared_ptr<const FontFace>& face, std::uint32_t glyph,
                                                    float pixel_size, float embolden, float shift_x) {
-    Key key{face.get(), glyph, std::int32_t(std::lround(pixel_size * 64)), std::int32_t(std::lround(embolden * 64)),
-            std::int32_t(std::lround(shift_x * 4))};
+    Key key{face.get(), glyph, round_saturate<std::int32_t>(pixel_size * 64),
+            round_saturate<std::int32_t>(embolden * 64), round_saturate<std::int32_t>(shift_x * 4)};
     auto it = map_.find(key);
     if (it != map_.end()) {
         lru_.splice(lru_.begin(), lru_, it->second);

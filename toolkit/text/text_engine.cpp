@@ -386,13 +386,15 @@ Placement place_lines(std::string_view text, const std::vector<Item>& items, con
     return out;
 }
 
-// Horizontal alignment within the box (or within the widest line when the box is unbounded).
+// Horizontal alignment within the box (or within the widest line when the box is unbounded). A
+// line wider than the box starts at its left edge and runs over the right one: it keeps its start.
 void align_lines(Placement& p, const TextBox& box) {
     const float box_w = box.width >= 0 ? box.width : p.width;
     for (TextLayout::Line& line : p.lines) {
+        const float room = std::max(0.0f, box_w - line.width);
         float dx = 0;
-        if (box.align == TextAlign::center) dx = (box_w - line.width) / 2;
-        if (box.align == TextAlign::right) dx = box_w - line.width;
+        if (box.align == TextAlign::center) dx = room / 2;
+        if (box.align == TextAlign::right) dx = room;
         line.x = dx;
         for (std::size_t g = line.first_glyph; g < line.first_glyph + line.glyph_count; ++g) p.glyphs[g].x += dx;
     }

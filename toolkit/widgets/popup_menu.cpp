@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
@@ -107,7 +108,7 @@ PopupMenu::PopupMenu() {
                 underline.y = [this, text = shown.text] {
                     TextService& ts = TextService::current();
                     const FontSpec f = menu_font(*this);
-                    return std::round((ITEM_HEIGHT - ts.natural_size(text, f).height) / 2 + ts.baseline(f) + 1);
+                    return float(round_half_away((ITEM_HEIGHT - ts.natural_size(text, f).height) / 2 + ts.baseline(f) + 1));
                 };
                 underline.height = 1;
                 underline.visible = [this] { return access_keys_shown(); };

@@ -1,7 +1,6 @@
 #include "toolkit/window/window.hpp"
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 #include "toolkit/core/animation.hpp"
@@ -381,7 +380,8 @@ void Window::paint_area(Painter& p, Rect area) {
 IntRect Window::render(PixelBuffer& target) {
     update();
     const float s = scale_factor();
-    const int pw = int(std::ceil(root_->width() * s - 0.001f)), ph = int(std::ceil(root_->height() * s - 0.001f));
+    // A size a float error above whole pixels (400.00003) takes no extra row or column.
+    const int pw = device_ceil(root_->width() * s - 0.001f), ph = device_ceil(root_->height() * s - 0.001f);
     if (target.width() != pw || target.height() != ph) {
         target.resize(pw, ph);
         damage_all();

@@ -1,6 +1,5 @@
-// The main window with the stand-in's state: creation with its globals, the first
+// The main window with the harness's core state: creation with its globals, the first
 // layout at 400 x 720 and full frames at scale 1 and 2. Prints medians of 30 runs.
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -11,18 +10,14 @@
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/element.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/testing/bench.hpp"
 #include "ui/main_window.hpp"
 #include "ui/tests/harness/harness.hpp"
 
 namespace {
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); }
-
-double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
+using bench_support::Clock;
+using bench_support::median;
+using bench_support::ms_since;
 }  // namespace
 
 int main() {

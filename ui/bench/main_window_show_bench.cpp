@@ -1,14 +1,14 @@
 // The main window from creation to its first presented frame on the Win32 backend, with the
-// stand-in's start-up state: creation with globals, state, placement, show and the WM_PAINT that
+// real core's start-up state: creation with globals, state, placement, show and the WM_PAINT that
 // blits the frame. Prints the median of fresh windows.
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "toolkit/backends/win32/tests/fake_host.hpp"
+#include "toolkit/testing/bench.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
 #include "ui/tests/harness/harness.hpp"
@@ -26,14 +26,13 @@ int main() {
             const HWND hwnd = static_cast<HWND>(h.toolkit_window().native_handle());
             UpdateWindow(hwnd);
             GdiFlush();
-            ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+            ms.push_back(bench_support::ms_since(start));
             test::pump_for(platform.win32_event_loop(), std::chrono::milliseconds(50));
         }
         test::pump_for(platform.win32_event_loop(), std::chrono::milliseconds(20));
     }
     // The first run pays for loading fonts and languages; the median is of the warm ones.
     ms.erase(ms.begin());
-    std::sort(ms.begin(), ms.end());
-    std::printf("ui/main-window-show: %.2f ms\n", ms[ms.size() / 2]);
+    std::printf("ui/main-window-show: %.2f ms\n", bench_support::median(ms));
     return 0;
 }

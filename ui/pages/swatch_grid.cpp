@@ -5,6 +5,7 @@
 
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/text.hpp"
+#include "toolkit/layout/box_layout.hpp"
 #include "ui/globals.hpp"
 
 namespace ui {
@@ -175,12 +176,19 @@ SwatchPlaceholder::SwatchPlaceholder() {
     Theme& theme = globals().theme;
     background = [&theme] { return theme.card(); };
     radius = 10;
-    auto& t = add<toolkit::Text>();
+    // Centred in the card; a text too long for it keeps its start, clear of the rounded
+    // corners, and ends in "…".
+    auto& row = add<toolkit::Row>();
+    row.alignment = toolkit::LayoutAlignment::center;
+    row.padding_left = 10;
+    row.padding_right = 10;
+    row.padding_only_when_crowded = true;
+    auto& t = row.add<toolkit::Text>();
     t.text = [this] { return text(); };
     t.font_size = 12;
     t.color = [&theme] { return theme.faint(); };
-    t.x = [this, &t] { return (width() - t.width()) / 2; };
-    t.y = [this, &t] { return (height() - t.height()) / 2; };
+    t.vertical_alignment = toolkit::VAlign::center;
+    t.elide = true;
     label_ = &t;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "harness/harness.hpp"
+#include "i18n/i18n.hpp"
 #include "main/actions.hpp"
 #include "settings/tests/temp_dir.hpp"
 #include "toolkit/backends/headless/headless.hpp"
@@ -56,7 +57,7 @@ struct Fixture {
     // The callbacks the core handled, with the state they arrived in.
     Log log() { return harness::lines_with_state(h.log()); }
     // The core makes `c` current (the editors not kept), as after a pick.
-    void set_colour(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
+    void set_color(shadeloom::Rgb c) { shadeloom::set_color(h.state(), c, false); }
     template <class T>
     T& find() {
         return h.get<T>();
@@ -97,13 +98,7 @@ Color over(Color top, Color below) {
 
 constexpr Color light_on = Color::from_rgb(0x121419);
 
-// What `t` draws in its box: the engine's layout of its text with its font and options.
-toolkit::TextLayout drawn(HeadlessPlatform& platform, const toolkit::Text& t) {
-    const toolkit::FontSpec font = t.font();
-    toolkit::TextBox box{t.width(), t.height(), t.wrap() ? toolkit::TextWrap::word : toolkit::TextWrap::none,
-                         t.elide() ? toolkit::TextElide::end : toolkit::TextElide::none};
-    return platform.text_engine()->layout(t.text(), {font.family, font.size, font.weight}, box);
-}
+using harness::drawn;
 
 }  // namespace
 
@@ -162,17 +157,17 @@ TEST_CASE("content geometry at three widths") {
     }
 }
 
-TEST_CASE("everything on the card follows the on-colour") {
+TEST_CASE("everything on the card follows on_color") {
     struct Case {
-        shadeloom::Rgb colour;
+        shadeloom::Rgb color;
         Color on;
     };
     for (const Case& c : {Case{{0xF5, 0xE6, 0x8C}, light_on}, Case{{0x1E, 0x3A, 0x5F}, Color::white()}}) {
         Fixture f;
-        f.set_colour(c.colour);
+        f.set_color(c.color);
         f.platform.advance(200ms);  // the card's fill fade
         auto& card = f.card();
-        const Color fill = Color{c.colour.r, c.colour.g, c.colour.b, 255};
+        const Color fill = Color{c.color.r, c.color.g, c.color.b, 255};
         CHECK(card.name().color() == c.on.with_alpha(0.7f));
         CHECK(card.name().color().a == 179);
         CHECK(card.rgb_line().color().a == 166);
@@ -228,7 +223,7 @@ TEST_CASE("every way into and out of edit mode") {
         {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab-changed 2 tab=2"},
          true},
         {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab-changed 0 tab=0"}, true},
-        {"a core refresh leaves", [](Fixture& f) { f.set_colour({1, 2, 3}); }, {}, false},
+        {"a core refresh leaves", [](Fixture& f) { f.set_color({1, 2, 3}); }, {}, false},
         {"opening the settings page leaves; closing it does not come back",
          [](Fixture& f) {
              f.mw->settings_open = true;
@@ -428,7 +423,7 @@ TEST_CASE("card buttons: states, star fill, copy check") {
 TEST_CASE("strip corners, dots, clicks and rebuilds") {
     Fixture f;
     auto& strip = f.strip();
-    f.set_colour({10, 20, 30});
+    f.set_color({10, 20, 30});
     const toolkit::ModelPtr<ui::ColorItem> m = f.mw->shade_items();
     for (int rows : {9, 1, 0}) {
         CAPTURE(rows);
@@ -444,7 +439,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
         }
     }
 
-    f.set_colour({0xFF, 0x6B, 0x35});
+    f.set_color({0xFF, 0x6B, 0x35});
     f.window().update();
     auto cells = strip.cells();
     REQUIRE(cells.size() == 9);
@@ -473,7 +468,7 @@ TEST_CASE("strip corners, dots, clicks and rebuilds") {
     f.hover(*cells[6]);
     f.window().update();
     CHECK(dots() == "....O.o..");
-    f.set_colour({0x10, 0x20, 0x30});
+    f.set_color({0x10, 0x20, 0x30});
     f.window().update();
     CHECK(dots() == "....O....");
     const toolkit::Rect c6 = f.box(*strip.cells()[6]);
@@ -592,6 +587,79 @@ TEST_CASE("a pick text too long for the button is cut with an ellipsis; the colu
     }
 }
 
+TEST_CASE("a pick row that fits the button is whole and centred; one that does not cuts its label inside it") {
+    // At W 400 the button is 368 wide: icon 16, 10, label, 10, hotkey text.
+    harness::Harness h({.fonts = true, .size = {400, 720}});
+    h.advance(20ms);
+    auto& button = h.get<ui::PickButton>();
+    REQUIRE(button.hotkey());
+    auto english = std::make_shared<shadeloom::LanguageSet>(shadeloom::load_languages("no-user-languages"));
+    auto pick = std::make_shared<std::string>();
+    ui::Tr& tr = *ui::tr_global(h.window());
+    h.write([&tr, english, pick] {
+        tr.translate = [english, pick](std::string key, int) {
+            return key == "app.pick" ? *pick : shadeloom::lookup_text(*english, key);
+        };
+    });
+    toolkit::TextEngine& engine = *h.headless().text_engine();
+    const toolkit::FontSpec font = button.label().font();
+    const float hotkey_width = button.hotkey()->natural_size().width;
+    auto row_width = [&](std::string_view label) {
+        return 16 + 10 + engine.natural_size(label, {font.family, font.size, font.weight}).width + 10 + hotkey_width;
+    };
+    // The start of this sentence whose row is the longest at most `target` (or the shortest above it).
+    const std::string sentence = "Pick a colour from your screen and keep it in the history for later";
+    auto label_for = [&](float target, bool above) {
+        std::size_t n = 1;
+        while (n < sentence.size() && row_width(sentence.substr(0, n + 1)) <= target) ++n;
+        if (above) ++n;
+        return sentence.substr(0, n);
+    };
+    const struct Case {
+        float target;
+        bool above;
+    } cases[] = {
+        {250, false},  // well inside
+        {355, false},  // inside, with less than 14 px left at each end
+        {368, false},  // the widest row that fits
+        {368, true},   // the narrowest that does not
+        {460, true},   // far too wide
+    };
+    for (const Case& c : cases) {
+        *pick = label_for(c.target, c.above);
+        const float row = row_width(*pick);
+        CAPTURE(*pick);
+        CAPTURE(row);
+        REQUIRE((row > 368) == c.above);
+        h.write([&tr] { tr.revision = tr.revision() + 1; });
+        h.advance(1ms);
+        REQUIRE(button.label().text() == *pick);
+        const auto box = [](toolkit::Element& e) {
+            const toolkit::Point p = e.window_position();
+            return toolkit::Rect{p.x, p.y, e.width(), e.height()};
+        };
+        const toolkit::Rect b = box(button), label = box(button.label()), icon = box(button.icon()),
+                            hotkey = box(*button.hotkey());
+        const toolkit::TextLayout shown = drawn(h.headless(), button.label());
+        CHECK(hotkey.width == doctest::Approx(hotkey_width));
+        if (!c.above) {
+            CHECK_FALSE(shown.elided());
+            CHECK(label.width == doctest::Approx(shown.width()));
+            CHECK(icon.x - b.x == doctest::Approx(b.x + b.width - (hotkey.x + hotkey.width)));
+            CHECK(icon.x >= b.x);
+            CHECK(hotkey.x - (label.x + label.width) == doctest::Approx(10));
+        } else {
+            CHECK(shown.elided());
+            REQUIRE_FALSE(shown.glyphs().empty());
+            const auto& last = shown.glyphs().back();
+            CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+            CHECK(label.x + shown.width() <= hotkey.x - 10 + 0.01f);
+            CHECK(icon.x >= b.x + 14);
+            CHECK(hotkey.x + hotkey.width <= b.x + b.width - 14 + 0.01f);
+        }
+    }
+}
+
 TEST_CASE("tab bar: clicks notify with the snapshot, core writes only move the thumb, labels follow the language") {
     Fixture f;
     auto& tabs = f.tabs();
@@ -655,7 +723,7 @@ TEST_CASE("toast: size, motion, text changes, pass-through and the width cap") {
     CHECK(toast.text().x() == 32);
     CHECK(toast.text().width() == doctest::Approx(tw2));
     CHECK(toast.dot().background() == f.mw->current_color());
-    f.set_colour({1, 2, 3});
+    f.set_color({1, 2, 3});
     CHECK(toast.dot().background() == Color::from_rgb(0x010203));
     CHECK(toast.shadow().width() == layer.width());
     CHECK(toast.shadow().color() == Color::from_rgba(0x00000040));
@@ -746,7 +814,7 @@ TEST_CASE("golden images of the window's content") {
                 ui::set_dark(*f.mw, dark);
                 f.mw->hotkey_text = std::string("Ctrl+Alt+C");
                 if (std::string(state) == "editing") {
-                    f.set_colour({0xF5, 0xE6, 0x8C});
+                    f.set_color({0xF5, 0xE6, 0x8C});
                     f.click(f.card().edit());
                     f.native().pointer_leave();
                 }

@@ -1,4 +1,4 @@
-// The main window's frame on the core stand-in: interface, geometry, preferred
+// The main window's frame on the real core: interface, geometry, preferred
 // height, page area, title bar, settings page shell, outline and accessibility.
 #include <doctest/doctest.h>
 

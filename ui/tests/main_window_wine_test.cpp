@@ -72,7 +72,7 @@ ui::PageFactory input_page() {
 }
 
 // Pixel checks wait up to settle()'s limit for their colour: a loaded machine paints late.
-bool same_colour(toolkit::Color a, toolkit::Color b) {
+bool same_color(toolkit::Color a, toolkit::Color b) {
     return std::abs(int(a.r) - int(b.r)) <= 3 && std::abs(int(a.g) - int(b.g)) <= 3 && std::abs(int(a.b) - int(b.b)) <= 3;
 }
 }  // namespace
@@ -91,11 +91,11 @@ TEST_CASE("title bar under real input") {
     POINT close = n.screen_centre("title.close");
     close.x -= 12;
     mouse_to(close.x, close.y);
-    CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xE81123)); }));
+    CHECK(n.settle([&] { return same_color(n.pixel_at(close), toolkit::Color::from_rgb(0xE81123)); }));
     test::capture_screen(LEFT, TOP, 400, 60, "wine-title-close-hover.png");
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     REQUIRE(n.settle([&] { return test::holds_mouse(n.h.toolkit_window()); }));
-    CHECK(n.settle([&] { return same_colour(n.pixel_at(close), toolkit::Color::from_rgb(0xC42B1C)); }));
+    CHECK(n.settle([&] { return same_color(n.pixel_at(close), toolkit::Color::from_rgb(0xC42B1C)); }));
     n.h.clear_log();
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return n.h.count("close-window") == 1; }));
@@ -151,7 +151,7 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
 
     // Minimised through the button and restored with the pointer elsewhere.
     mouse_to(minimize.x, minimize.y);
-    CHECK(n.settle([&] { return !same_colour(n.pixel_at(minimize), rest); }));
+    CHECK(n.settle([&] { return !same_color(n.pixel_at(minimize), rest); }));
     mouse_button(MOUSEEVENTF_LEFTDOWN);
     mouse_button(MOUSEEVENTF_LEFTUP);
     CHECK(n.settle([&] { return IsIconic(n.hwnd) != FALSE; }));
@@ -160,7 +160,7 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     CHECK(n.settle([&] { return !IsIconic(n.hwnd); }));
     n.settle([] { return false; }, 300ms);  // no hover may come back within this
     CHECK(n.h.toolkit_window().hovered() == nullptr);
-    CHECK(n.settle([&] { return same_colour(n.pixel_at(minimize), rest); }));
+    CHECK(n.settle([&] { return same_color(n.pixel_at(minimize), rest); }));
 
     // Closed (the core hides the window) and shown again: the close button is not red.
     mouse_to(close.x, close.y);
@@ -173,7 +173,7 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     CHECK(n.settle([&] { return IsWindowVisible(n.hwnd) != FALSE; }));
     n.settle([] { return false; }, 300ms);  // no hover may come back within this
     CHECK(n.h.toolkit_window().hovered() == nullptr);
-    CHECK(n.settle([&] { return same_colour(n.pixel_at(close), close_rest); }));
+    CHECK(n.settle([&] { return same_color(n.pixel_at(close), close_rest); }));
 
     // With the caption hit test, the title text is non-client: moving there ends the pin's hover.
     shadeloom::platform_native_frame().style_window(shadeloom::to_native_handle(n.hwnd));
@@ -184,7 +184,7 @@ TEST_CASE("nothing stays shaded after a minimise, a hide, or moving onto the cap
     CHECK(n.settle([&] { return n.h.toolkit_window().hovered() != nullptr; }));
     mouse_to(text.x, text.y);
     CHECK(n.settle([&] { return n.h.toolkit_window().hovered() == nullptr; }));
-    CHECK(n.settle([&] { return same_colour(n.pixel_at(pin), pin_rest); }));
+    CHECK(n.settle([&] { return same_color(n.pixel_at(pin), pin_rest); }));
 }
 
 TEST_CASE("typing reaches a page's text input, and nothing once the settings page covers it") {

@@ -1,5 +1,5 @@
 // The Formats, Data and About cards and the footer inside the main window, on
-// the core stand-in: geometry, the format rows, the template field, the
+// the real core: geometry, the format rows, the template field, the
 // buttons, the reset, the links, accessibility and the goldens.
 #include <doctest/doctest.h>
 
@@ -182,7 +182,7 @@ TEST_CASE("format rows: look per state and theme, hover at once, the click asks 
         CAPTURE(dark);
         p.h.set_dark(dark);
         p.h.advance(1ms);
-        // The stand-in's defaults leave some formats unticked.
+        // The default settings leave some formats unticked.
         for (const auto& option : p.h.window().format_options()->rows()) {
             CAPTURE(option.id);
             ui::FormatOptionRow& row = p.row(option.id);
@@ -392,7 +392,7 @@ TEST_CASE("typing rebuilds the rows under the field; focus, caret and text stay"
     CHECK(p.edit().has_focus());
     CHECK(p.edit().text() == "{hex}");
     CHECK(p.edit().input().cursor_position() == 5);
-    // The custom row shows the stand-in's sample of the template.
+    // The custom row shows the core's sample of the template.
     CHECK(p.row("custom").caption().ends_with("   " + shadeloom::format_color({0xFF, 0x6B, 0x35}, "custom",
                                                                           {true, true, {}, "{hex}"})));
     // The rebuilt row under the pointer is not hovered until the pointer moves.
@@ -573,6 +573,33 @@ TEST_CASE("the link row and the credit: colours, clicks, and the shading inside 
     CHECK(p.text("about.name").text() == "Shadeloom 2.3.4");
 }
 
+TEST_CASE("long brand and blog texts in the link row keep their start and are cut before the arrow") {
+    Page p(1, {380, 720});
+    translate_with(p.h, {{"settings.brand", "Larkwell Colour Studio"},
+                         {"settings.blog", "The developer's blog about colour, light and small tools"}});
+    p.to_end();
+    const toolkit::Rect link = p.h.rect("about.link_row"), tile = p.h.rect("about.tile"), arrow = p.h.rect("about.arrow");
+    const float start = tile.x + tile.width + 12, end = arrow.x - 12;
+    toolkit::Text& brand = p.text("about.brand");
+    toolkit::Text& blog = p.text("about.blog");
+    REQUIRE(brand.natural_size().width + 8 + blog.natural_size().width > end - start);
+    for (toolkit::Text* t : {&brand, &p.text("about.host")}) {
+        CAPTURE(t->text());
+        const toolkit::TextLayout shown = harness::drawn(p.h.headless(), *t);
+        REQUIRE_FALSE(shown.lines().empty());
+        CHECK(t->window_position().x + shown.lines()[0].x == doctest::Approx(start));
+        CHECK_FALSE(shown.elided());  // cut, without an ellipsis
+    }
+    // Cut at the cell's end: nothing is drawn in the gap before the arrow.
+    const toolkit::PixelBuffer frame = p.h.render();
+    const int x0 = int(std::ceil(end)), x1 = int(arrow.x), y0 = int(std::ceil(link.y)), y1 = int(link.y + link.height);
+    const std::uint32_t gap = frame.raw(x0 + 6, y0 + 30);
+    int drawn_in_gap = 0;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) drawn_in_gap += frame.raw(x, y) != gap;
+    CHECK(drawn_in_gap == 0);
+}
+
 TEST_CASE("accessibility of the three cards and the footer; a language switch") {
     Page p;
     CHECK(p.h.accessibility_problems().empty());
@@ -621,7 +648,7 @@ TEST_CASE("golden: the whole settings page, and its end in the 400 x 720 window"
             const std::string suffix = std::string(dark ? "dark" : "light") + (scale == 2 ? "@2x" : "");
             Page p(scale);
             p.h.set_dark(dark);
-            // Some formats unticked by the stand-in, one row hovered.
+            // Some formats unticked by the default settings, one row hovered.
             p.show("format.hsl");
             p.h.click("format.hsl");
             p.h.click("format.lab");

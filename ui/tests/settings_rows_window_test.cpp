@@ -1,4 +1,4 @@
-// The General and Picker cards inside the main window, on the core stand-in with
+// The General and Picker cards inside the main window, on the real core with
 // its settings-changed reaction: language switch, hotkey error and toast,
 // popups against the page closing, the wheel, accessibility and the goldens.
 #include <doctest/doctest.h>

@@ -12,32 +12,17 @@
 #include "host/host.hpp"
 #include "host/host_detail.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 
 namespace shadeloom::test {
 
 class Loop {
 public:
-    // Runs the loop until `done` or the time is up (generous: a loaded machine is slow); false on
-    // timeout.
-    bool run_until(const std::function<bool()>& done, int ms = 30000) {
-        using namespace std::chrono;
-        const toolkit::TimePoint end = loop.now() + milliseconds(ms);
-        bool met = false;
-        std::function<void()> poll = [&] {
-            met = done();
-            if (met || loop.now() > end) {
-                loop.quit();
-            } else {
-                loop.schedule(loop.now() + milliseconds(5), poll);
-            }
-        };
-        loop.schedule(loop.now(), poll);
-        loop.run();
-        return met;
+    // Runs the loop until `done` or the time is up; false on timeout.
+    bool run_until(const std::function<bool()>& done, int ms = int(::test::PATIENCE.count())) {
+        return ::test::pump_until(loop, done, std::chrono::milliseconds(ms));
     }
-    void run_for(int ms) {
-        run_until([] { return false; }, ms);
-    }
+    void run_for(int ms) { ::test::pump_for(loop, std::chrono::milliseconds(ms)); }
 
     toolkit::Win32EventLoop loop;
 };
@@ -52,7 +37,7 @@ struct HostFixture {
         REQUIRE(host);
     }
     HWND hwnd() const { return host->hwnd(); }
-    bool wait_for_event(int ms = 30000) {
+    bool wait_for_event(int ms = int(::test::PATIENCE.count())) {
         return loop.run_until([this] { return !events.empty(); }, ms);
     }
 };

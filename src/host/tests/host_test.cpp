@@ -15,7 +15,7 @@
 #include "win/winutil.hpp"
 
 using namespace shadeloom;
-using test::HostFixture;
+using shadeloom::test::HostFixture;
 
 namespace {
 
@@ -252,7 +252,7 @@ TEST_CASE("the end of the session runs the handler before the message returns") 
 }
 
 TEST_CASE("quitting from inside the handler drops the host cleanly") {
-    test::Loop loop;
+    shadeloom::test::Loop loop;
     std::optional<HostWindow> host;
     bool quit = false;
     host = create_host_window([&](HostEvent event) {
@@ -284,7 +284,7 @@ TEST_CASE("events wait in the loop's queue, run in order, and are dropped withou
     REQUIRE(host);
     post_host_event(HostEvent::MenuPick);  // no loop object yet: lost
     {
-        test::Loop loop;
+        shadeloom::test::Loop loop;
         post_host_event(HostEvent::MenuShow);
         post_host_event(HostEvent::TrayClick);
         CHECK(events.empty());
@@ -539,7 +539,7 @@ TEST_CASE("a mutex name this user may not open counts as a running instance") {
 }
 
 TEST_CASE("a second launch hands over to the first instance") {
-    test::Loop loop;
+    shadeloom::test::Loop loop;
     REQUIRE(claim_single_instance() == InstanceRole::Only);
 
     // Without a host window the second instance still ends, and nothing arrives.

@@ -26,7 +26,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
-#include <new>
 #include <string>
 
 #include "main/app.hpp"
@@ -35,48 +34,14 @@
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/core/timer.hpp"
 #include "toolkit/elements/element.hpp"
+#include "toolkit/testing/bench.hpp"
 #include "toolkit/text/text_engine.hpp"
 
 namespace {
 
-// Live bytes of operator new, by the heap's own block sizes; large blocks also apart.
-constexpr std::size_t LARGE = 512 * 1024;
-std::size_t g_live = 0, g_large = 0;
-
-void* allocate(std::size_t n) {
-    void* p = std::malloc(n ? n : 1);
-    if (!p) return nullptr;
-    const std::size_t size = _msize(p);
-    g_live += size;
-    if (size >= LARGE) g_large += size;
-    return p;
-}
-
-void release(void* p) {
-    if (!p) return;
-    const std::size_t size = _msize(p);
-    g_live -= size;
-    if (size >= LARGE) g_large -= size;
-    std::free(p);
-}
-
-}  // namespace
-
-// Counting every heap allocation; GCC cannot see that new and delete here pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    if (void* p = allocate(n)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return allocate(n); }
-void operator delete(void* p) noexcept { release(p); }
-void operator delete[](void* p) noexcept { release(p); }
-void operator delete(void* p, std::size_t) noexcept { release(p); }
-void operator delete[](void* p, std::size_t) noexcept { release(p); }
-
-namespace {
+using bench_support::large_live_bytes;
+using bench_support::LARGE_BLOCK;
+using bench_support::live_bytes;
 
 double pagefile_bytes() {
     PROCESS_MEMORY_COUNTERS_EX pmc{};
@@ -87,14 +52,14 @@ double pagefile_bytes() {
     return double(std::max(pmc.PagefileUsage, pmc.PrivateUsage));
 }
 
-// Committed writable regions of at least LARGE bytes outside images, by base address.
+// Committed writable regions of at least LARGE_BLOCK bytes outside images, by base address.
 std::map<std::uintptr_t, std::size_t> large_regions() {
     std::map<std::uintptr_t, std::size_t> out;
     MEMORY_BASIC_INFORMATION m;
     for (const char* a = nullptr; VirtualQuery(a, &m, sizeof m) == sizeof m;
          a = static_cast<const char*>(m.BaseAddress) + m.RegionSize) {
         const bool writable = (m.Protect & (PAGE_READWRITE | PAGE_WRITECOPY)) != 0;
-        if (m.State == MEM_COMMIT && m.Type != MEM_IMAGE && writable && m.RegionSize >= LARGE)
+        if (m.State == MEM_COMMIT && m.Type != MEM_IMAGE && writable && m.RegionSize >= LARGE_BLOCK)
             out[reinterpret_cast<std::uintptr_t>(m.BaseAddress)] = m.RegionSize;
     }
     return out;
@@ -110,7 +75,7 @@ double heap_overhead() {
     while (HeapWalk(heap, &e)) {
         if (e.wFlags & PROCESS_HEAP_REGION)
             committed += e.Region.dwCommittedSize;
-        else if ((e.wFlags & PROCESS_HEAP_ENTRY_BUSY) && e.cbData < LARGE)
+        else if ((e.wFlags & PROCESS_HEAP_ENTRY_BUSY) && e.cbData < LARGE_BLOCK)
             busy += e.cbData;
     }
     HeapUnlock(heap);
@@ -137,23 +102,23 @@ int wmain(int argc, wchar_t** argv) {
     // for app_start's own reading).
     std::size_t languages = 0;
     {
-        const std::size_t before = g_live;
+        const std::size_t before = live_bytes();
         const auto appdata = shadeloom::appdata_folder();
         const std::filesystem::path dir = exe_folder();
         const shadeloom::StoredState stored =
             shadeloom::load_stored_state(dir, shadeloom::choose_data_dir(dir, appdata), false, "en-US");
-        languages = g_live - before;
+        languages = live_bytes() - before;
     }
 
     toolkit::Win32Platform platform;
-    const std::size_t heap_before = g_live;
+    const std::size_t heap_before = live_bytes();
     auto started = shadeloom::app_start(shadeloom::make_win32_services(), platform, {false});
     auto* app = std::get_if<shadeloom::App>(&started);
     if (!app) {
         std::fprintf(stderr, "memory_bench: %s\n", std::get<std::string>(started).c_str());
         return 1;
     }
-    const std::size_t heap_started = g_live, large_started = g_large;
+    const std::size_t heap_started = live_bytes(), large_started = large_live_bytes();
     const std::size_t elements = toolkit::Element::live_bytes();
     const auto regions_started = large_regions();
 
@@ -165,7 +130,7 @@ int wmain(int argc, wchar_t** argv) {
             if (!regions_started.contains(base)) surfaces += size;
         const toolkit::TextEngine* engine = platform.text_engine();
         const std::size_t glyphs = engine ? engine->stats().cache_bytes : 0;
-        const double heap_paint = double(g_live - g_large) - double(heap_started - large_started);
+        const double heap_paint = double(live_bytes() - large_live_bytes()) - double(heap_started - large_started);
         const double bindings = double(heap_started - heap_before) - double(elements) - double(languages);
         const double image = entry - minimal;
         const double text = heap_paint - double(glyphs);

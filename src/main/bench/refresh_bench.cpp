@@ -1,7 +1,6 @@
 // The refresh steps on a headless window with a full library: they run on every colour change
 // and every keystroke of the custom template, so each must stay far inside one 60 Hz frame.
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -11,22 +10,13 @@
 #include "main/settings_page.hpp"
 #include "main/tests/core_fixture.hpp"
 #include "main/view.hpp"
+#include "toolkit/testing/bench.hpp"
 
 namespace {
 
-double median_us(int runs, const std::function<void()>& step) {
-    std::vector<double> times;
-    times.reserve(static_cast<std::size_t>(runs));
-    for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
+double median_us(int runs, const std::function<void()>& step) { return 1000 * bench_support::median_ms(runs, step); }
 
-std::string colour_list(const char* key, int count, int seed) {
+std::string color_list(const char* key, int count, int seed) {
     std::string text = std::string(key) + " = [";
     for (int i = 0; i < count; ++i) {
         char entry[16];
@@ -42,20 +32,20 @@ int main() {
     using namespace core_test;
     CoreFixture f;
     write_text(f.exe.path / "settings.toml", "history_max = 100\n");
-    write_text(f.exe.path / "library.toml", colour_list("history", 100, 7) + colour_list("favorites", 50, 11));
+    write_text(f.exe.path / "library.toml", color_list("history", 100, 7) + color_list("favorites", 50, 11));
     if (!f.start()) return 1;
     AppState& s = f.state();
     ui::MainWindow& w = f.window();
-    std::uint32_t colour = 0x102030;
+    std::uint32_t color = 0x102030;
     const double view = median_us(500, [&] {
-        colour = (colour * 1103515245u + 12345u) & 0xFFFFFF;
-        s.current_color = rgb_from_int(colour);
+        color = (color * 1103515245u + 12345u) & 0xFFFFFF;
+        s.current_color = rgb_from_int(color);
         refresh_color_view(s, w, false);
     });
     // What a colour change adds for the settings page's format captions (the page closed).
     const double captions = median_us(500, [&] {
-        colour = (colour * 1103515245u + 12345u) & 0xFFFFFF;
-        s.current_color = rgb_from_int(colour);
+        color = (color * 1103515245u + 12345u) & 0xFFFFFF;
+        s.current_color = rgb_from_int(color);
         refresh_format_captions(s, w);
     });
     const double lists = median_us(500, [&] { refresh_library_lists(s, w); });

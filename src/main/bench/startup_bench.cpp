@@ -16,14 +16,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "main/tests/e2e_probe.hpp"
+#include "toolkit/testing/bench.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
 
 constexpr COLORREF CARD = RGB(0xFF, 0x6B, 0x35);
 constexpr int WIDTH = 400, HEIGHT = 450;  // startup_minimal.exe's window
@@ -75,7 +77,7 @@ Run measure(const fs::path& exe, const std::wstring& args, const wchar_t* title,
             const COLORREF now = GetPixel(screen, p.x, p.y);
             if (before == CLR_INVALID) before = now;
             if (now == CARD || (g_any_change && now != before)) {
-                run.ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                run.ms = bench_support::ms_since(start);
                 break;
             }
         }
@@ -122,12 +124,10 @@ std::string memory_breakdown(const fs::path& root, double minimal_mb) {
     return out.substr(0, out.find_first_of("\r\n"));
 }
 
+// A failed run gives -1 and is left out; -1 when every run failed.
 double median(std::vector<double> v) {
     std::erase_if(v, [](double x) { return x < 0; });
-    if (v.empty()) return -1;
-    std::sort(v.begin(), v.end());
-    const std::size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    return v.empty() ? -1 : bench_support::median(std::move(v));
 }
 
 }  // namespace

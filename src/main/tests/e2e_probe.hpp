@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "toolkit/backends/win32/tests/pump.hpp"
+
 namespace e2e {
 
 namespace fs = std::filesystem;
@@ -25,7 +27,7 @@ inline constexpr const wchar_t* HOST_CLASS = L"Larkwell.Shadeloom.Host";
 
 // The most a check waits for what the program does: far more than it needs, so that a loaded
 // machine slows a run down instead of failing it. Exact delays are tested on the virtual clock.
-inline constexpr int PATIENCE_MS = 30000;
+inline constexpr int PATIENCE_MS = int(::test::PATIENCE.count());
 
 // A new empty folder under the test's root (removed by the caller's TempRoot).
 inline fs::path new_folder(const fs::path& root, const std::wstring& name) {
@@ -161,16 +163,7 @@ inline void sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::millisec
 // Waits up to `ms` for `done`, dispatching this thread's messages meanwhile so the test's own
 // windows keep painting; false when the time is up.
 inline bool wait_until(const std::function<bool()>& done, int ms) {
-    for (const DWORD start = GetTickCount();;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > DWORD(ms)) return false;
-        sleep_ms(10);
-    }
+    return ::test::pump_messages_until(done, std::chrono::milliseconds(ms));
 }
 
 // Waits up to `ms` for the pointer to be at screen pixel (x, y), give or take the one pixel the

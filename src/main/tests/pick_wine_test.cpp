@@ -18,6 +18,7 @@
 #include "main/view.hpp"
 #include "picker/detail/testing.hpp"
 #include "picker/picker.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/window/window.hpp"
@@ -30,20 +31,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Dispatches messages (and so the loop's timers) until the condition holds or the time is up;
-// by default a generous time, as a loaded machine is slow.
-bool pump_for(const std::function<bool()>& done, int ms = 30000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        Sleep(5);
-    }
-    return done();
+// Dispatches messages (and so the loop's timers) until the condition holds or `ms` pass.
+bool pump_for(const std::function<bool()>& done, int ms = int(::test::PATIENCE.count())) {
+    return ::test::pump_messages_until(done, std::chrono::milliseconds(ms));
 }
 
 struct RunningCore {

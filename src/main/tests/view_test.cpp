@@ -39,7 +39,7 @@ void show(CoreFixture& f, std::uint32_t rgb, bool keep_editors = false) {
 
 }  // namespace
 
-TEST_CASE("colour view values") {
+TEST_CASE("color view values") {
     struct Row {
         std::uint32_t color;
         const char* rgb;
@@ -130,7 +130,7 @@ TEST_CASE("pure helpers") {
     }
 }
 
-TEST_CASE("colour view structure") {
+TEST_CASE("color view structure") {
     SUBCASE("value rows in canonical order, each id once") {
         CoreFixture f;
         start_with(f);

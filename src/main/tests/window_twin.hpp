@@ -30,21 +30,6 @@ namespace twin {
 
 namespace fs = std::filesystem;
 
-// Dispatches messages (and so the loop's timers) for `ms`, or until `done` holds.
-inline bool pump_for(int ms, const std::function<bool()>& done = {}) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done && done()) return true;
-        Sleep(5);
-    }
-    return done ? done() : true;
-}
-
 struct Box {
     float x = 0, y = 0, width = 0, height = 0;  // logical, window coordinates
 };
@@ -109,7 +94,8 @@ inline Layout layout_for(const fs::path& data, bool run_value = false,
             auto settled = [&] {
                 return desktop.main_hwnd.has_value() && !desktop.height_timer.running() && test::at_rest(tw);
             };
-            REQUIRE_MESSAGE(pump_for(30000, settled), "the twin window did not come to rest");
+            REQUIRE_MESSAGE(::test::pump_messages_until(settled),
+                            "the twin window did not come to rest");
             // The size it starts at, before `prepare` changes what the height fits.
             RECT rc{};
             GetClientRect(static_cast<HWND>(tw.native_handle()), &rc);
@@ -117,7 +103,8 @@ inline Layout layout_for(const fs::path& data, bool run_value = false,
             if (prepare) {
                 prepare(*app->window);
                 tw.update();  // takes in what the change damaged, as the loop does after a dispatch
-                REQUIRE_MESSAGE(pump_for(30000, settled), "the twin window did not come to rest");
+                REQUIRE_MESSAGE(::test::pump_messages_until(settled),
+                                "the twin window did not come to rest");
             }
             out.scale = tw.scale_factor();
             tw.walk([&](toolkit::Element& e) {

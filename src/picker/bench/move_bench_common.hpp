@@ -1,18 +1,16 @@
 #pragma once
 // The magnifier render per mouse move at a given scale over a synthetic
-// capture: medians and heap allocations per move, natively and under Wine.
+// capture: medians and heap allocations per move, natively and under Wine (the
+// program links toolkit_alloc_counter).
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <vector>
 
 #include "picker/model.hpp"
+#include "toolkit/testing/bench.hpp"
 
 namespace shadeloom::bench {
-
-inline std::atomic<long> g_allocations{0};
 
 struct MoveFigures {
     double median_ms;
@@ -36,17 +34,16 @@ inline MoveFigures measure_moves(double scale, PixelBuffer out, const TextPainte
     r.render(out, view, f, text);
     std::vector<double> times;
     times.reserve(static_cast<std::size_t>(moves));
-    const long before = g_allocations.load();
+    const long before = bench_support::allocations();
     for (int i = 0; i < moves; ++i) {
         f.cursor_x = 300 + i * 3;
         f.cursor_y = 200 + i * 2;
         const auto t0 = std::chrono::steady_clock::now();
         r.render(out, view, f, text);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(bench_support::ms_since(t0));
     }
-    const long allocations = g_allocations.load() - before;
-    std::nth_element(times.begin(), times.begin() + moves / 2, times.end());
-    return MoveFigures{times[static_cast<std::size_t>(moves / 2)], allocations / moves};
+    const long allocations = bench_support::allocations() - before;
+    return MoveFigures{bench_support::median(std::move(times)), allocations / moves};
 }
 
 }  // namespace shadeloom::bench

@@ -4,47 +4,29 @@
 
 #include <psapi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "move_bench_common.hpp"
 #include "picker/detail/testing.hpp"
 #include "picker/picker.hpp"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++shadeloom::bench::g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "toolkit/backends/win32/tests/pump.hpp"
+#include "toolkit/testing/bench.hpp"
 
 using namespace shadeloom;
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::median;
+using bench_support::ms_since;
 
 namespace {
 
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
-
+// Handles the messages already waiting.
 void pump() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    ::test::pump_messages_until([] { return true; }, std::chrono::milliseconds(0));
 }
 
 // Committed private and mapped memory. Wine keeps PrivateUsage flat (DIB

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "color/color.hpp"
+#include "color/rounding.hpp"
 
 namespace shadeloom::picker_detail {
 
@@ -19,17 +20,9 @@ inline double sdf_pill(double px, double py, double cx, double cy, double w, dou
     return std::fmin(std::fmax(qx, qy), 0.0) + std::sqrt(sq(std::fmax(qx, 0.0)) + sq(std::fmax(qy, 0.0))) - r;
 }
 
-// round half away from zero, clamped to 0..255; exact for every double,
-// without the library call (v + 0.5 would round 0.49999999999999994 up).
-inline std::uint32_t round_channel(double v) {
-    if (!(v > 0)) return 0;
-    if (v >= 255) return 255;
-    const auto i = static_cast<std::uint32_t>(v);
-    return v - i >= 0.5 ? i + 1 : i;
-}
-
+// Channels round half away from zero and clamp to 0..255.
 inline std::uint32_t mix_channel(std::uint32_t a, std::uint32_t b, double t) {
-    return round_channel(a + (static_cast<double>(b) - a) * t);
+    return detail::round_saturate<std::uint8_t>(a + (static_cast<double>(b) - a) * t);
 }
 
 inline std::uint32_t mix_px(std::uint32_t a, std::uint32_t b, double t) {
@@ -37,8 +30,12 @@ inline std::uint32_t mix_px(std::uint32_t a, std::uint32_t b, double t) {
            mix_channel((a >> 8) & 0xFF, (b >> 8) & 0xFF, t) << 8 | mix_channel(a & 0xFF, b & 0xFF, t);
 }
 
-inline std::uint32_t lighten_channel(std::uint32_t c, double k) { return round_channel(c + (255.0 - c) * k); }
-inline std::uint32_t darken_channel(std::uint32_t c, double k) { return round_channel(c - c * k); }
+inline std::uint32_t lighten_channel(std::uint32_t c, double k) {
+    return detail::round_saturate<std::uint8_t>(c + (255.0 - c) * k);
+}
+inline std::uint32_t darken_channel(std::uint32_t c, double k) {
+    return detail::round_saturate<std::uint8_t>(c - c * k);
+}
 
 inline std::uint32_t lighten_px(std::uint32_t c, double k) {
     return lighten_channel((c >> 16) & 0xFF, k) << 16 | lighten_channel((c >> 8) & 0xFF, k) << 8 |

@@ -278,11 +278,11 @@ TEST_CASE("crisp facts of the lens at scale 1") {
 
 TEST_CASE("rim and grid follow the brightness of the colour") {
     struct Case {
-        std::uint32_t colour, rim, grid;
+        std::uint32_t color, rim, grid;
     };
     // White: rim darkened by 0.35, grid darkened by 0.14; black: lightened by 0.5 and 0.12.
     for (const Case c : {Case{0xFFFFFF, 0xA6A6A6, 0xDBDBDB}, {0x000000, 0x808080, 0x1F1F1F}}) {
-        std::vector<std::uint32_t> px(200 * 200, c.colour);
+        std::vector<std::uint32_t> px(200 * 200, c.color);
         const OverlayView view{CaptureView{px.data(), 200, 200, {}}, nullptr, {}};
         MagnifierRenderer r;
         const Rendered m = render(r, view, frame_at(100, 100, 3, 1, PixelRect{0, 0, 1000, 1000}), 1, NO_TEXT);

@@ -129,8 +129,8 @@ TEST_CASE("keys and mouse on the overlay") {
         }
         h.run_posts();
         const std::string picked = "picked " + hex_string(to_rgb(pattern_color(900, 500)), true, true);
-        const bool has_colour = h.log.size() == 1 && h.log[0] == picked;
-        CHECK(has_colour == (c.outcome == PICKED));
+        const bool has_color = h.log.size() == 1 && h.log[0] == picked;
+        CHECK(has_color == (c.outcome == PICKED));
         if (c.outcome == CANCELLED) CHECK(h.joined_log() == "cancelled");
         h.log.clear();
     }

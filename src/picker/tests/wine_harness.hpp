@@ -21,6 +21,7 @@
 #include "picker/detail/testing.hpp"
 #include "picker/picker.hpp"
 #include "settings/settings.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 
 namespace shadeloom::test {
 
@@ -46,24 +47,12 @@ inline Rgb to_rgb(std::uint32_t c) {
 }
 
 // Runs messages until done() or the time is up (real input and X events
-// arrive asynchronously). The default is generous: a loaded machine is slow.
-inline bool pump_until(const std::function<bool()>& done, int timeout_ms = 30000) {
-    const DWORD start = GetTickCount();
-    for (;;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-        }
-        if (done()) return true;
-        if (GetTickCount() - start > static_cast<DWORD>(timeout_ms)) return false;
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
+// arrive asynchronously).
+inline bool pump_until(const std::function<bool()>& done, int timeout_ms = int(::test::PATIENCE.count())) {
+    return ::test::pump_messages_until(done, std::chrono::milliseconds(timeout_ms));
 }
 
-inline void pump_for(int ms) {
-    pump_until([] { return false; }, ms);
-}
+inline void pump_for(int ms) { ::test::pump_messages_for(std::chrono::milliseconds(ms)); }
 
 class Harness {
 public:
@@ -153,7 +142,7 @@ public:
         return std::uint32_t(GetRValue(c)) << 16 | std::uint32_t(GetGValue(c)) << 8 | GetBValue(c);
     }
     // Runs messages until the display shows `rgb` at a capture point; false when the time is up.
-    bool wait_screen(std::int32_t x, std::int32_t y, std::uint32_t rgb, int timeout_ms = 30000) const {
+    bool wait_screen(std::int32_t x, std::int32_t y, std::uint32_t rgb, int timeout_ms = int(::test::PATIENCE.count())) const {
         return pump_until([&] { return screen_at(x, y) == rgb; }, timeout_ms);
     }
     // Runs messages until the display shows what a capture must: the pattern at (x, y), and where

@@ -35,22 +35,8 @@ namespace {
 constexpr wchar_t PERSONALIZE[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize";
 constexpr int LEFT = 300, TOP = 200;
 
-// The deadline is generous: a loaded machine is slow, and a passing run never waits it out.
-bool pump_until(toolkit::Win32EventLoop& loop, const std::function<bool()>& done, std::chrono::milliseconds limit = 30000ms) {
-    if (done()) return true;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    toolkit::Timer poll;
-    poll.start(toolkit::Timer::Mode::repeated, 5ms, [&] {
-        if (done() || std::chrono::steady_clock::now() > until) loop.quit();
-    });
-    loop.run();
-    return done();
-}
-
-void pump_for(toolkit::Win32EventLoop& loop, std::chrono::milliseconds span) {
-    toolkit::Timer::single_shot(span, [&] { loop.quit(); });
-    loop.run();
-}
+using test::pump_for;
+using test::pump_until;
 
 // A plain frameless toolkit window with a trivial scene and the main window's width limits,
 // linked to a desktop record the way the core will link MainWindow.
@@ -122,9 +108,9 @@ void set_light_theme_value(std::optional<DWORD> value) {
 using send_input::mouse_button;
 using send_input::mouse_to;
 
-// Waits on another thread up to 30 s for `done`.
+// Waits on another thread for `done`, as long as the loop's waits do.
 bool wait_for(const std::function<bool()>& done) {
-    for (const DWORD start = GetTickCount(); GetTickCount() - start < 30000; Sleep(10))
+    for (const DWORD start = GetTickCount(); GetTickCount() - start < DWORD(test::PATIENCE.count()); Sleep(10))
         if (done()) return true;
     return done();
 }
@@ -157,7 +143,7 @@ void drag(Scene& s, POINT from, int dx, int dy) {
         ended = wait_for([&] { return !in_move_loop(); });
         done = true;
     });
-    pump_until(s.loop(), [&] { return done.load(); }, 30000ms);
+    pump_until(s.loop(), [&] { return done.load(); });
     mover.join();
     CHECK_MESSAGE(started, "the press did not start the move or size loop");
     CHECK_MESSAGE(ended, "the move or size loop did not end");

@@ -100,7 +100,7 @@ TEST_CASE("theme resolution") {
     }
 }
 
-TEST_CASE("frame colours as COLORREF") {
+TEST_CASE("frame_colors as COLORREF") {
     const FrameColors light = frame_colors(false), dark = frame_colors(true);
     CHECK_FALSE(light.immersive_dark);
     CHECK(to_colorref(light.caption) == 0x00F7F5F4);

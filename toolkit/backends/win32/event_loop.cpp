@@ -232,6 +232,4 @@ void Win32EventLoop::run_due_timers() {
     if (!state_->timers.empty() && state_->timers.begin()->first.first <= now()) state_->run_due_timers();
 }
 
-void* Win32EventLoop::message_window() const { return state_->hwnd; }
-
 }  // namespace toolkit

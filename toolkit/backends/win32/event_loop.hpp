@@ -38,9 +38,6 @@ public:
     // without pause calls this after painting to keep timers and frames going.
     void run_due_timers();
 
-    // The message window (an HWND).
-    void* message_window() const;
-
     struct State;
 
 private:

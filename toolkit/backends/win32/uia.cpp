@@ -8,6 +8,7 @@
 #include <string>
 
 #include "toolkit/backends/win32/utf16.hpp"
+#include "toolkit/core/rounding.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/window/window.hpp"
 
@@ -337,10 +338,11 @@ public:
         const Point at = element_->window_position();
         POINT origin{0, 0};
         ClientToScreen(bridge_->hwnd(), &origin);
-        out->left = origin.x + std::round(at.x * s);
-        out->top = origin.y + std::round(at.y * s);
-        out->width = std::round((at.x + element_->width()) * s) - std::round(at.x * s);
-        out->height = std::round((at.y + element_->height()) * s) - std::round(at.y * s);
+        const LONG left = round_saturate<LONG>(at.x * s), top = round_saturate<LONG>(at.y * s);
+        out->left = origin.x + left;
+        out->top = origin.y + top;
+        out->width = round_saturate<LONG>((at.x + element_->width()) * s) - left;
+        out->height = round_saturate<LONG>((at.y + element_->height()) * s) - top;
         return S_OK;
     }
     HRESULT STDMETHODCALLTYPE GetEmbeddedFragmentRoots(SAFEARRAY** out) override {
@@ -459,7 +461,7 @@ HRESULT UiaRootProvider::ElementProviderFromPoint(double x, double y, IRawElemen
     entered("ElementProviderFromPoint");
     *out = nullptr;
     if (!bridge_) return ELEMENT_NOT_AVAILABLE;
-    POINT p{LONG(std::floor(x)), LONG(std::floor(y))};
+    POINT p{saturate<LONG>(std::floor(x)), saturate<LONG>(std::floor(y))};
     ScreenToClient(bridge_->hwnd(), &p);
     const float s = bridge_->window()->backend().scale_factor();
     const Point at{float(p.x) / s, float(p.y) / s};

@@ -46,3 +46,58 @@ TEST_CASE("saturating conversions: halves, large, negative, infinite and NaN val
     CHECK(std::isnan(clamp_keep_nan(nan, 0, 1)));
     CHECK(clamp_keep_nan(-3, 0, 1) == 0);
 }
+
+namespace {
+// round_saturate takes a shortcut past trunc; it must give what its definition gives, here for
+// the eight doubles from `x` up and their negatives.
+template <class T>
+void check_round_saturate_near(double x) {
+    for (int step = 0; step < 8; ++step, x = std::nextafter(x, HUGE_VAL)) {
+        const double values[] = {x, -x};
+        for (double v : values) {
+            CAPTURE(v);
+            CHECK(round_saturate<T>(v) == saturate<T>(round_half_away(v)));
+        }
+    }
+}
+}  // namespace
+
+TEST_CASE("round_saturate equals saturate after round_half_away near halves and the type's ends") {
+    const double points[] = {0.5, 1.5, 254.5, 255.5, 32767.5, 65535.5, 2147483646.5, 2147483647.5,
+                             4294967295.5, 4503599627370495.5, 9223372036854775807.0, 18446744073709551615.0};
+    for (double p : points) {
+        const double start = std::nextafter(std::nextafter(std::nextafter(std::nextafter(p, 0), 0), 0), 0);
+        check_round_saturate_near<std::uint8_t>(start);
+        check_round_saturate_near<std::int16_t>(start);
+        check_round_saturate_near<int>(start);
+        check_round_saturate_near<std::uint32_t>(start);
+        check_round_saturate_near<std::int64_t>(start);
+        check_round_saturate_near<std::uint64_t>(start);
+    }
+}
+
+TEST_CASE("float_to_byte: halves up, out-of-range and NaN values") {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float v;
+        int byte;
+    } cases[] = {
+        {0.0f, 0},
+        {0.49999997f, 1},  // the add rounds it up; round_saturate gives 0
+        {0.5f, 1},
+        {1.4999999f, 1},
+        {2.5f, 3},
+        {254.49998f, 254},
+        {254.5f, 255},
+        {255.0f, 255},
+        {3e38f, 255},
+        {inf, 255},
+        {-0.5f, 0},
+        {-inf, 0},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.v);
+        CHECK(int(float_to_byte(c.v)) == c.byte);
+    }
+}

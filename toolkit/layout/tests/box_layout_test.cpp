@@ -48,10 +48,59 @@ TEST_CASE("main-axis solving") {
             CHECK(got[i].size == doctest::Approx(c.expected[i].size));
         }
     }
-    // Across, a fixed cell narrower than the box is centred.
+    // Across, a fixed cell narrower than the box is centred; one wider than the box starts at
+    // its start (a line of text keeps its first words) and runs over its end.
     const AxisSlot cross = solve_cross_axis({34, 34, 34, 1}, 8, 100);
     CHECK(cross.position == doctest::Approx(41));
     CHECK(cross.size == doctest::Approx(34));
+    const AxisSlot wide = solve_cross_axis({150, 150, UNBOUNDED, 1}, 8, 100);
+    CHECK(wide.position == doctest::Approx(8));
+    CHECK(wide.size == doctest::Approx(150));
+}
+
+TEST_CASE("a centred row keeps its paddings only while its cells do not fit the whole row") {
+    // An icon, a label that may shrink to nothing and a fixed text, 10 apart, in a row 200
+    // wide with 14 at each end: the label's preferred width decides.
+    struct Case {
+        const char* name;
+        bool only_when_crowded;
+        float label;
+        float icon_x, label_x, label_width, tail_x;
+    } cases[] = {
+        {"fits: centred in the whole row", true, 100, 12, 38, 100, 148},
+        {"fits exactly: edge to edge", true, 124, 0, 26, 124, 160},
+        {"one px too wide: the paddings hold and the label shrinks", true, 125, 14, 40, 96, 146},
+        {"paddings always on: a row that fits the whole row is still cut", false, 100, 14, 40, 96, 146},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        HeadlessPlatform platform;
+        Window window;
+        auto& row = window.add<Row>();
+        row.alignment = LayoutAlignment::center;
+        row.spacing = 10;
+        row.padding_left = 14;
+        row.padding_right = 14;
+        row.padding_only_when_crowded = c.only_when_crowded;
+        auto& icon = row.add<Element>();
+        icon.fixed_width(16);
+        auto& label = row.add<Element>();
+        label.min_width = 0;
+        label.preferred_width = c.label;
+        auto& tail = row.add<Element>();
+        tail.fixed_width(40);
+        window.set_size({200, 44});
+        window.update();
+        CHECK(icon.x() == doctest::Approx(c.icon_x));
+        CHECK(label.x() == doctest::Approx(c.label_x));
+        CHECK(label.width() == doctest::Approx(c.label_width));
+        CHECK(tail.x() == doctest::Approx(c.tail_x));
+        // The row asks for its cells alone; it can shrink until the fixed cells meet the paddings.
+        const LayoutInfo info = row.layout_info(Orientation::horizontal);
+        const float pad = c.only_when_crowded ? 0 : 28;
+        CHECK(info.preferred == doctest::Approx(16 + 10 + c.label + 10 + 40 + pad));
+        CHECK(info.min == doctest::Approx(16 + 10 + 10 + 40 + 28));
+    }
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "toolkit/render/canvas.hpp"
-#include "toolkit/render/damage.hpp"
 
 using namespace toolkit;
 
@@ -179,23 +178,6 @@ TEST_CASE("lines keep one device thickness wherever they lie at fractional scale
     }
 }
 
-TEST_CASE("damage: merged rectangles, clipped to the window") {
-    Damage d;
-    d.add(Rect{10, 10, 20, 10}, 1);
-    d.add(Rect{25, 12, 10, 4}, 1);  // overlaps: merged into one
-    d.add(Rect{200, 200, 5, 5}, 2);
-    REQUIRE(d.rects().size() == 2);
-    CHECK(d.rects()[0] == IntRect{9, 9, 27, 12});
-    CHECK(d.rects()[1] == IntRect{399, 399, 12, 12});
-    std::vector<IntRect> frame = d.take({0, 0, 405, 405});
-    CHECK(d.empty());
-    REQUIRE(frame.size() == 2);
-    CHECK(frame[1] == IntRect{399, 399, 6, 6});
-    for (int i = 0; i < 9; ++i) d.add(IntRect{i * 10, 0, 5, 5});
-    CHECK(d.rects().size() == 1);  // many small ones collapse into their bounds
-    CHECK(d.bounds() == IntRect{0, 0, 85, 5});
-}
-
 TEST_CASE("painting only the damaged region gives the same frame and touches nothing else") {
     // Three buttons; the middle one is hovered. Repainting its bounds alone must match a full paint.
     auto paint = [](Canvas& c, int hovered) {
@@ -215,11 +197,11 @@ TEST_CASE("painting only the damaged region gives the same frame and touches not
             paint(c, -1);
         }
         after = before;
-        Damage damage;
-        damage.add(Rect{72.5f, 14, 52, 32}, scale);  // the hovered button's bounds
-        for (IntRect r : damage.take(after.bounds())) {
-            after.fill(r, Color::transparent());  // a repaint starts from nothing
-            Canvas c(after, scale, r);
+        // The hovered button's bounds in whole device pixels, as a window repaints its damage.
+        const IntRect region = intersect(to_device_bounds(Rect{72.5f, 14, 52, 32}, scale), after.bounds());
+        after.fill(region, Color::transparent());  // a repaint starts from nothing
+        {
+            Canvas c(after, scale, region);
             paint(c, 1);
         }
         {
@@ -231,11 +213,9 @@ TEST_CASE("painting only the damaged region gives the same frame and touches not
         for (std::size_t i = 0; i < full.pixels().size(); ++i) differing += after.pixels()[i] != full.pixels()[i];
         CHECK(differing == 0);
         // Outside the damage nothing changed.
-        IntRect region = to_device_bounds(Rect{72.5f, 14, 52, 32}, scale);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                if (!IntRect{region.x - 1, region.y - 1, region.width + 2, region.height + 2}.contains(x, y))
-                    CHECK(after.raw(x, y) == before.raw(x, y));
+                if (!region.contains(x, y)) CHECK(after.raw(x, y) == before.raw(x, y));
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "toolkit/backends/win32/tests/pump.hpp"
 #include "toolkit/backends/win32/utf16.hpp"
 #include "toolkit/render/canvas.hpp"
 #include "toolkit/text/gdi_font_source.hpp"
@@ -256,15 +257,13 @@ TEST_CASE("a screenshot of the system's text window beside ours") {
     GetWindowRect(hwnd, &r);
     // The X server maps the window a moment later; wait for its white background to show.
     PixelBuffer shot;
-    bool shown = false;
-    for (const DWORD start = GetTickCount(); !shown && GetTickCount() - start < 10000;) {
-        MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-        shot = capture(r);
-        shown = shot.pixel(1, 1) == Color::white() && shot.pixel(width + 1, 1) == Color::white();
-        if (!shown) Sleep(50);  // the poll's interval
-    }
-    CHECK_MESSAGE(shown, "the text window did not show within 10 s");
+    const bool shown = test::pump_messages_until(
+        [&] {
+            shot = capture(r);
+            return shot.pixel(1, 1) == Color::white() && shot.pixel(width + 1, 1) == Color::white();
+        },
+        test::PATIENCE, std::chrono::milliseconds(50));
+    CHECK_MESSAGE(shown, "the text window did not show");
     CHECK(shot.write_png("gdi-vs-ours-screen.png"));
     DestroyWindow(hwnd);
     UnregisterClassW(wc.lpszClassName, wc.hInstance);

@@ -280,6 +280,16 @@ TEST_CASE("wrapping, elision and alignment") {
             CHECK(l.glyphs()[0].x == doctest::Approx(c.x));
             CHECK(l.lines()[0].top == doctest::Approx(c.top));
         }
+        // A line wider than its box keeps its start whatever the alignment: it begins at the
+        // box's left edge and runs over the right one.
+        const std::string wide = "Here the colours you pick will appear";
+        REQUIRE(engine.natural_size(wide, UI).width > 100);
+        for (TextAlign a : {TextAlign::left, TextAlign::center, TextAlign::right}) {
+            CAPTURE(int(a));
+            TextLayout l = engine.layout(wide, UI, {100, 44, TextWrap::none, TextElide::none, a});
+            CHECK(l.lines()[0].x == 0);
+            CHECK(l.glyphs()[0].x == 0);
+        }
     }
 }
 

@@ -6,7 +6,7 @@
 using namespace toolkit;
 using namespace toolkit::widgets;
 
-TEST_CASE("the colour scheme follows the system until the program chooses") {
+TEST_CASE("color_scheme follows the system until the program chooses") {
     Style& style = Style::current();
     style.color_scheme = ColorScheme::system;
     style.system_dark = false;

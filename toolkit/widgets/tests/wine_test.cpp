@@ -194,18 +194,18 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
     };
     const int row = int((content.scroll_y() + 15) / 30);
-    const Color row_colour = Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD);
+    const Color row_color = Color::from_rgb(row % 2 ? 0xDDDDEE : 0xBBBBDD);
     const PixelBuffer shown = capture_when(
         s.loop(), LEFT, TOP, 480, 360,
         [&](const PixelBuffer& shot) {
             return close_to(shot.pixel(24, 36), p.control) && close_to(shot.pixel(300, 300), Color::white()) &&
-                   close_to(shot.pixel(60, 120 + 15), row_colour);
+                   close_to(shot.pixel(60, 120 + 15), row_color);
         },
         "widgets-wine.png");
     REQUIRE(shown.width() == 480);
     CHECK(close_to(shown.pixel(24, 36), p.control));
     CHECK(close_to(shown.pixel(300, 300), Color::white()));
-    CHECK(close_to(shown.pixel(60, 120 + 15), row_colour));
+    CHECK(close_to(shown.pixel(60, 120 + 15), row_color));
 }
 
 TEST_CASE("the Menu key and WM_CONTEXTMENU open the field's menu: at the caret from the keyboard") {

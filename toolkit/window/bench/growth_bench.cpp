@@ -1,14 +1,12 @@
 // Costs that must grow no faster than the UI: one source read by many bindings,
 // a width change of a laid-out tree, many dynamic places updated in one pass; and
 // what the shared tree of rows holds in memory.
-#include <algorithm>
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <malloc.h>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "rows.hpp"
@@ -19,49 +17,15 @@
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/layout/box_layout.hpp"
-
-namespace {
-long g_allocations = 0;
-long g_live_bytes = 0;  // by the heap's own block sizes
-}
-
-// Counting every heap allocation; GCC cannot see that new and delete here pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) {
-        g_live_bytes += long(malloc_usable_size(p));
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    g_live_bytes -= long(malloc_usable_size(p));
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#include "toolkit/testing/bench.hpp"
 
 using namespace toolkit;
 
 namespace {
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::median;
 
-double elapsed_us(Clock::time_point since) {
-    return std::chrono::duration<double, std::micro>(Clock::now() - since).count();
-}
-
-// The median of `runs` timings of `f` in microseconds.
-template <class F>
-double median_us(int runs, F&& f) {
-    std::vector<double> t;
-    for (int i = 0; i < runs; ++i) {
-        const auto a = Clock::now();
-        f();
-        t.push_back(elapsed_us(a));
-    }
-    std::sort(t.begin(), t.end());
-    return t[t.size() / 2];
-}
+double elapsed_us(Clock::time_point since) { return 1000 * bench_support::ms_since(since); }
 
 // A size's timed step and what puts the fixture back afterwards (not timed).
 struct Step {
@@ -97,10 +61,6 @@ Growth compare(const std::vector<Step>& small, const Step& large) {
         time(large);
         for (int i = 0; i < runs; ++i) tl.push_back(time(large));
     }
-    auto median = [](std::vector<double>& t) {
-        std::sort(t.begin(), t.end());
-        return t[t.size() / 2];
-    };
     return {median(ts), median(tl)};
 }
 
@@ -134,17 +94,18 @@ void relayout() {
         if (bench_rows::layout_all(w.root()) == 42) std::puts("");
     };
     for (int i = 0; i < 4; ++i) change();  // buffers reach their size
-    const long before = g_allocations;
+    const long before = bench_support::allocations();
     change();
-    const long allocations = g_allocations - before;
-    const double us = median_us(51, change);
+    const long allocations = bench_support::allocations() - before;
+    const double us = 1000 * bench_support::median_ms(51, change);
     std::printf("toolkit/relayout 500: %.1f us, allocations %ld\n", us, allocations);
 }
 
 // The shared tree built and laid out: its heap, the element objects' share, its allocations.
 void memory() {
     HeadlessPlatform platform;
-    const long bytes = g_live_bytes, allocations = g_allocations;
+    const std::size_t bytes = bench_support::live_bytes();
+    const long allocations = bench_support::allocations();
     const std::uint64_t built = Element::constructed_count();
     const std::size_t elements = Element::live_bytes();
     {
@@ -156,8 +117,8 @@ void memory() {
         std::printf("toolkit/memory %llu: Element %zu bytes, Property<float> %zu bytes; tree %.2f MB, "
                     "elements %.2f MB, allocations %ld\n",
                     static_cast<unsigned long long>(Element::constructed_count() - built), sizeof(Element),
-                    sizeof(Property<float>), double(g_live_bytes - bytes) / mb,
-                    double(Element::live_bytes() - elements) / mb, g_allocations - allocations);
+                    sizeof(Property<float>), double(bench_support::live_bytes() - bytes) / mb,
+                    double(Element::live_bytes() - elements) / mb, bench_support::allocations() - allocations);
     }
 }
 

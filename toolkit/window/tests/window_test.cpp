@@ -8,7 +8,7 @@
 #include "toolkit/core/animation.hpp"
 #include "toolkit/core/timer.hpp"
 #include "toolkit/elements/interaction.hpp"
-#include "toolkit/elements/recording_painter.hpp"
+#include "toolkit/testing/recording_painter.hpp"
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/layout/box_layout.hpp"

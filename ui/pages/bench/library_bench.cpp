@@ -2,41 +2,20 @@
 // takes a new colour at the front of the history; medians per update, with the
 // damaged share of the page, the elements created and the heap allocations.
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <unordered_set>
 #include <vector>
 
+#include "toolkit/testing/bench.hpp"
 #include "ui/pages/tests/library_fixture.hpp"
 
 namespace {
-std::atomic<long> g_allocations{0};
-}
 
-// Counting every heap allocation; GCC cannot see that new and delete here pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++g_allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
+using bench_support::Clock;
+using bench_support::median;
+using bench_support::ms_since;
 using library_test::Stand;
-
-double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
-
-double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 std::unordered_set<const toolkit::Element*> tree_of(toolkit::Window& w) {
     std::unordered_set<const toolkit::Element*> out;
@@ -52,7 +31,7 @@ void run(float scale) {
     Stand f(368, 400, true, scale);
     // Picks prepared beforehand: colour k goes to the front of the previous list.
     auto pool = library_test::generated(100 + PICKS, 11);
-    std::vector<std::string> favourites(pool.begin() + 140, pool.begin() + 180);
+    std::vector<std::string> favorites(pool.begin() + 140, pool.begin() + 180);
     std::vector<toolkit::ModelPtr<ui::ColorItem>> history, favs;
     std::vector<std::string> current;
     for (int k = 0; k <= PICKS; ++k) {
@@ -60,7 +39,7 @@ void run(float scale) {
         std::vector<std::string> h;
         for (int i = 0; i < 100; ++i) h.push_back(pool[std::size_t(PICKS - k + i)]);
         history.push_back(library_test::items(h));
-        favs.push_back(library_test::items(favourites));
+        favs.push_back(library_test::items(favorites));
         current.push_back(h.front());
     }
     f.history_items = history[0];
@@ -75,11 +54,11 @@ void run(float scale) {
     const float page_area = f.page->width() * f.page->height();
     std::vector<double> times, damage;
     long created = 0, allocations = 0;
-    bool favourites_damaged = false;
-    const float favourites_top = f.page->favorites_grid().window_position().y;
+    bool favorites_damaged = false;
+    const float favorites_top = f.page->favorites_grid().window_position().y;
     for (int k = 1; k <= PICKS; ++k) {
         const auto before = tree_of(f.window);
-        const long a0 = g_allocations.load();
+        const long a0 = bench_support::allocations();
         const auto t0 = Clock::now();
         f.history_items = history[std::size_t(k)];
         f.favorite_items = favs[std::size_t(k)];
@@ -88,20 +67,20 @@ void run(float scale) {
         const toolkit::Rect d = f.window.damage();
         f.window.render(target);
         times.push_back(ms_since(t0));
-        allocations += g_allocations.load() - a0;
+        allocations += bench_support::allocations() - a0;
         // The damage's share of the page (both in logical px).
         const float w = std::max(0.0f, std::min(d.right(), 16 + f.page->width()) - std::max(d.x, 16.0f));
         const float h = std::max(0.0f, std::min(d.bottom(), 16 + f.page->height()) - std::max(d.y, 16.0f));
         damage.push_back(100.0 * double(w * h) / double(page_area));
-        if (!d.empty() && d.bottom() > favourites_top && d.y < favourites_top + f.page->favorites_grid().height())
-            favourites_damaged = true;
+        if (!d.empty() && d.bottom() > favorites_top && d.y < favorites_top + f.page->favorites_grid().height())
+            favorites_damaged = true;
         for (const auto* e : tree_of(f.window))
             if (!before.count(e)) ++created;
     }
     std::printf("pages/library history-update scale%g: %.3f ms, damaged %.1f %% of the page, elements created %ld, "
                 "allocations %ld%s\n",
                 double(scale), median(times), median(damage), created / PICKS, allocations / PICKS,
-                favourites_damaged ? " (damage reached the favourites grid)" : "");
+                favorites_damaged ? " (damage reached the favourites grid)" : "");
 
     std::vector<double> full;
     for (int k = 0; k < 30; ++k) {

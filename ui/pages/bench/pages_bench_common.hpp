@@ -2,49 +2,29 @@
 // A colour change on a shown page: the next colour's models written, the update
 // pass, the layout and the paint of the damaged region, alternating between two
 // colours; medians, the damaged share of the page, elements created and heap
-// allocations per change. Include once per program: it replaces operator new.
+// allocations per change (the program links toolkit_alloc_counter).
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
-#include <new>
 #include <vector>
 
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/testing/bench.hpp"
 #include "ui/pages/harmony_page.hpp"
 #include "ui/tests/harness/page_mode.hpp"
 #include "ui/pages/values_page.hpp"
 
 namespace pages_bench {
-inline std::atomic<long> allocations{0};
-}
 
-// Counting every heap allocation; GCC cannot see that new and delete here pair up.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-    ++pages_bench::allocations;
-    if (void* p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-
-namespace pages_bench {
-
+using bench_support::median;
+using bench_support::ms_since;
 using shadeloom::Rgb;
 
 struct Figures {
     double median_ms, full_ms, damaged_percent;
     long elements, allocations;
 };
-
-inline double median(std::vector<double> v) {
-    std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
-    return v[v.size() / 2];
-}
 
 // The page in page mode on `scenario`; `write(window, i)` writes the models of
 // colour i % 2, which `prepare(host)` built beforehand through the core.
@@ -65,28 +45,28 @@ inline Figures measure(harness::Page which, const char* scenario, float scale,
 
     std::vector<double> times, damaged;
     const std::uint64_t elements_before = toolkit::Element::constructed_count();
-    const long allocations_before = allocations.load();
+    const long allocations_before = bench_support::allocations();
     for (int i = 0; i < changes; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         write(host.window(), i);
         w.update();
         const toolkit::Rect d = w.damage();
         w.render(target);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(ms_since(t0));
         damaged.push_back(100.0 * d.width * d.height / page_area);
     }
     Figures f{};
     f.median_ms = median(times);
     f.damaged_percent = median(damaged);
     f.elements = long(toolkit::Element::constructed_count() - elements_before) / changes;
-    f.allocations = (allocations.load() - allocations_before) / changes;
+    f.allocations = (bench_support::allocations() - allocations_before) / changes;
 
     times.clear();
     for (int i = 0; i < 50; ++i) {
         const auto t0 = std::chrono::steady_clock::now();
         w.damage_all();
         w.render(target);
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        times.push_back(ms_since(t0));
     }
     f.full_ms = median(times);
     return f;

@@ -1,4 +1,4 @@
-// The Library page in the window through its factory, driven by the core stand-in.
+// The Library page in the window through its factory, driven by the real core in the harness.
 #include <doctest/doctest.h>
 
 #include "toolkit/elements/interaction.hpp"

@@ -8,6 +8,7 @@
 #include "ui/pages/export_panel.hpp"
 #include "ui/pages/tests/library_fixture.hpp"
 #include "ui/section_label.hpp"
+#include "ui/tests/harness/harness.hpp"
 
 using namespace ui;
 using namespace std::chrono_literals;
@@ -126,7 +127,43 @@ TEST_CASE("cells: dot on every current duplicate, hover frame, body border and p
     }
 }
 
-TEST_CASE("pointer: left clicks set the colour, right releases remove from the grid's own list") {
+TEST_CASE("a placeholder text too long for its card keeps its start and ends in an ellipsis inside it") {
+    const std::string long_text =
+        "Hier erscheinen die Farben, die du mit der Pipette vom Bildschirm aufnimmst, die neueste zuerst";
+    Stand f(348, 300);
+    f.language = "de";
+    f.other = [&](const std::string& key) { return key == "library.empty_history" ? long_text : std::string(); };
+    f.globals.tr.revision = f.globals.tr.revision() + 1;
+    f.set({}, {});
+    f.show();
+    struct Case {
+        SwatchGrid& grid;
+        bool fits;
+    } cases[] = {{f.page->history_grid(), false}, {f.page->favorites_grid(), true}};
+    for (const Case& c : cases) {
+        SwatchPlaceholder* card = c.grid.placeholder();
+        REQUIRE(card);
+        const toolkit::Text& label = card->label();
+        CAPTURE(label.text());
+        REQUIRE((label.natural_size().width <= card->width()) == c.fits);
+        const toolkit::TextLayout shown = harness::drawn(f.platform, label);
+        REQUIRE_FALSE(shown.lines().empty());
+        const float left = label.window_position().x + shown.lines()[0].x - card->window_position().x;
+        CHECK(left >= 0);
+        CHECK(left + shown.width() <= card->width() + 0.01f);
+        CHECK(shown.elided() == !c.fits);
+        if (c.fits) {
+            CHECK(left == doctest::Approx((card->width() - shown.width()) / 2));  // centred
+        } else {
+            const auto& last = shown.glyphs().back();
+            CHECK(last.id == shown.fonts()[last.font].face->glyph_index(0x2026));
+        }
+        const float top = label.window_position().y + shown.lines()[0].top - card->window_position().y;
+        CHECK(top == doctest::Approx((48 - shown.height()) / 2));
+    }
+}
+
+TEST_CASE("pointer: left clicks call set-color, right releases remove from the grid's own list") {
     struct Step {
         const char* what;
         Strings log;
@@ -477,7 +514,7 @@ TEST_CASE("an unchanged list repaints nothing; a pick damages nothing in the fav
     CHECK(d.bottom() <= fg.y);
 }
 
-TEST_CASE("ClearButton: the colour switches at once, the area is exactly its box, a click clears once") {
+TEST_CASE("ClearButton: color switches at once, the area is exactly its box, a click clears once") {
     Stand f;
     f.set({"#111111"}, {});
     f.show();

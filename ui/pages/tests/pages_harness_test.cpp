@@ -1,4 +1,4 @@
-// The standard pages in the whole window on the core stand-in: the factories
+// The standard pages in the whole window on the real core: the factories
 // bind them to the window, named elements take clicks, callbacks reach the log.
 #include <doctest/doctest.h>
 

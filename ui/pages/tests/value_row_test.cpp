@@ -67,7 +67,7 @@ TEST_CASE("value row geometry at every width; the last row has no separator; lon
     CHECK(f.row->value_text().accessible_label() == std::string(60, '8'));
 }
 
-TEST_CASE("value row states: fill, icon path, colour, stroke and resting opacity") {
+TEST_CASE("value row states: fill, icon path, icon_color, stroke and resting opacity") {
     struct Case {
         bool hovered, pressed, copied;
         const char* fill;  // transparent, subtle, overlay

@@ -182,7 +182,7 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
     struct Level {
         int level;
         const char* label;
-        Color (*colour)(const Theme&);
+        Color (*color)(const Theme&);
     };
     const Level levels[] = {
         {-1, "Fail", [](const Theme& t) { return t.danger(); }}, {0, "Fail", [](const Theme& t) { return t.danger(); }},
@@ -196,7 +196,7 @@ TEST_CASE("contrast badges: geometry, levels in both themes, what a theme switch
             f.host.window().contrast_white_level = l.level;
             INFO("level ", l.level, " dark ", dark);
             CHECK(w.level_text().text() == l.label);
-            CHECK(w.level_text().color() == l.colour(t));
+            CHECK(w.level_text().color() == l.color(t));
         }
         CHECK(w.square().border_color() == t.hover());
         CHECK(w.title_text().color() == t.muted());

@@ -20,6 +20,7 @@
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/render/image.hpp"
 #include "toolkit/text/tests/test_fonts.hpp"
+#include "toolkit/text/text_engine.hpp"
 #include "toolkit/widgets/combo_box.hpp"
 #include "toolkit/widgets/line_edit.hpp"
 #include "toolkit/widgets/popup_menu.hpp"
@@ -93,6 +94,19 @@ std::shared_ptr<toolkit::FontSource> fonts() {
     auto s = test_fonts::source();
     s->add("Consolas", 400, test_fonts::DEJAVU_MONO);
     return s;
+}
+
+toolkit::TextLayout drawn(toolkit::HeadlessPlatform& platform, const toolkit::Text& t) {
+    using namespace toolkit;
+    const FontSpec font = t.font();
+    const TextOptions o = t.options();
+    TextBox box{t.width(), t.height(), o.wrap ? TextWrap::word : TextWrap::none,
+                o.elide ? TextElide::end : TextElide::none};
+    box.align = o.horizontal == HAlign::left ? TextAlign::left : o.horizontal == HAlign::center ? TextAlign::center
+                                                                                             : TextAlign::right;
+    box.valign = o.vertical == VAlign::top ? TextVAlign::top : o.vertical == VAlign::center ? TextVAlign::center
+                                                                                          : TextVAlign::bottom;
+    return platform.text_engine()->layout(t.text(), {font.family, font.size, font.weight}, box);
 }
 
 std::string LayoutDump::text() const {

@@ -21,6 +21,7 @@
 #include "toolkit/input/events.hpp"
 #include "toolkit/render/geometry.hpp"
 #include "toolkit/render/pixel_buffer.hpp"
+#include "toolkit/text/text_layout.hpp"
 #include "toolkit/window/backend.hpp"
 #include "toolkit/window/window.hpp"
 #include "ui/main_window.hpp"
@@ -34,6 +35,7 @@ class FontSource;
 class HeadlessPlatform;
 class HeadlessWindowBackend;
 class Platform;
+class Text;
 }  // namespace toolkit
 
 namespace harness {
@@ -233,5 +235,9 @@ std::vector<std::string> lines_with_state(const std::vector<LogEntry>& log);
 
 // The test fonts, with "Consolas" measured as the monospace face.
 std::shared_ptr<toolkit::FontSource> fonts();
+
+// What `t` draws in its box: the engine's layout of its text with its font and options
+// (glyph positions relative to the element; headless with fonts).
+toolkit::TextLayout drawn(toolkit::HeadlessPlatform& platform, const toolkit::Text& t);
 
 }  // namespace harness

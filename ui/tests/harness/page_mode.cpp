@@ -27,7 +27,7 @@ namespace {
 
 [[noreturn]] void fail(const std::string& why) { throw std::runtime_error(why); }
 
-// The stand-in window's own page area shows an empty page: only the hosted page exists.
+// The unshown main window's own page area shows an empty page: only the hosted page exists.
 toolkit::widgets::ScrollView& blank_page(toolkit::Element& place, ui::MainWindow&) {
     return place.add<toolkit::widgets::ScrollView>();
 }

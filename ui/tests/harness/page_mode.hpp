@@ -1,10 +1,10 @@
 #pragma once
-// Page mode of the core stand-in: one tab page alone in a window of the page
-// area's size plus the content column's 16 px margins, on the theme's
-// background. The page is built by its factory from a stand-in MainWindow that is
-// never shown: tests write the window's properties, the page's callbacks reach
-// the window's and are logged with virtual time. State and reactions are the
-// application core's own functions on an AppState of the stand-in.
+// Page mode of the harness: one tab page alone in a window of the page area's
+// size plus the content column's 16 px margins, on the theme's background. The
+// page is built by its factory from a MainWindow that is never shown: tests
+// write the window's properties, the page's callbacks reach the window's and are
+// logged with virtual time. State and reactions are the application core's own
+// functions on the harness's AppState.
 
 #include <functional>
 #include <map>
@@ -75,7 +75,7 @@ public:
     PageMode(const PageMode&) = delete;
     PageMode& operator=(const PageMode&) = delete;
 
-    // The stand-in window whose properties and callbacks the page is bound to.
+    // The unshown main window whose properties and callbacks the page is bound to.
     ui::MainWindow& window() { return *window_; }
     // The window the page is shown in.
     toolkit::Window& page_window() { return *page_window_; }
@@ -97,7 +97,7 @@ public:
     // Sets the page area's size (the window follows); height 0: the page's preferred height.
     void resize(toolkit::Size page_area);
 
-    // --- State builders: the core's refreshes on the stand-in's state ---
+    // --- State builders: the core's refreshes on the harness's state ---
     // The current colour and what follows it: format rows, contrast, harmony rows.
     void set_color(shadeloom::Rgb c);
     // The format settings (visible formats, hex spelling, custom template), then a refresh.

@@ -9,10 +9,11 @@
 
 #include "../tests/fake_host.hpp"
 #include "../tests/scene.hpp"
+#include "toolkit/testing/bench.hpp"
 
 int main() {
     using namespace toolkit;
-    using Clock = std::chrono::steady_clock;
+    using bench_support::Clock;
     Win32Platform platform;
     Window window;
     test::build_scene(window, 10);
@@ -33,7 +34,7 @@ int main() {
     for (int i = 0; i < 100; ++i) {
         const auto start = Clock::now();
         frame();
-        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        ms.push_back(bench_support::ms_since(start));
     }
     std::sort(ms.begin(), ms.end());
     std::printf("win32/frame scale1 360x780: median %.2f ms, p90 %.2f ms (budget 16.67 ms)\n", ms[ms.size() / 2],

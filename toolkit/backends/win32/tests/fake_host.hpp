@@ -1,6 +1,6 @@
 #pragma once
 // A WindowHost for backend tests: records what the backend delivers and paints a fixed scene; and
-// the waits the Win32 tests share: the loop run until a state holds, the screen until it shows one.
+// waits for the screen to show a state (the loop's own waits are in pump.hpp).
 
 #include <windows.h>
 
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/pump.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/window.hpp"
 #include "toolkit/core/animation.hpp"
@@ -84,23 +85,6 @@ struct FakeHost final : WindowHost {
     }
 };
 
-// How long a test waits at most for what it waits for: far more than a passing run needs, so
-// that a loaded machine slows the tests down instead of failing them.
-inline constexpr std::chrono::milliseconds PATIENCE{30000};
-
-// Runs the loop until `done()` holds or `limit` passes; true when it held.
-inline bool pump_until(Win32EventLoop& loop, const std::function<bool()>& done,
-                       std::chrono::milliseconds limit = PATIENCE) {
-    if (done()) return true;
-    const auto until = std::chrono::steady_clock::now() + limit;
-    Timer poll;
-    poll.start(Timer::Mode::repeated, std::chrono::milliseconds(5), [&] {
-        if (done() || std::chrono::steady_clock::now() > until) loop.quit();
-    });
-    loop.run();
-    return done();
-}
-
 // Captures the screen rectangle until `ok` holds for the picture or `limit` passes, running the
 // loop in between; the last capture. A presented frame reaches the X display a moment later.
 inline PixelBuffer capture_when(Win32EventLoop& loop, int x, int y, int w, int h,
@@ -130,11 +114,5 @@ inline bool at_rest(Window& window) {
 
 // The window has taken a press: it holds the mouse.
 inline bool holds_mouse(Window& window) { return GetCapture() == static_cast<HWND>(window.native_handle()); }
-
-// Lets the loop run for `span`, dispatching whatever arrives.
-inline void pump_for(Win32EventLoop& loop, std::chrono::milliseconds span) {
-    Timer::single_shot(span, [&] { loop.quit(); });
-    loop.run();
-}
 
 }  // namespace test

@@ -1,4 +1,4 @@
-#include "toolkit/elements/recording_painter.hpp"
+#include "toolkit/testing/recording_painter.hpp"
 
 #include <algorithm>
 

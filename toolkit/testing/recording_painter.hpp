@@ -1,6 +1,5 @@
 #pragma once
-// A painter that records what is drawn, in window coordinates, for tests and for
-// the headless backend before a renderer is attached.
+// A painter that records what is drawn, in window coordinates, for tests.
 
 #include <string>
 #include <vector>
