@@ -18,9 +18,12 @@ target_compile_options(shadeloom_warnings INTERFACE
   -Wimplicit-fallthrough -Wcast-qual -Wformat=2 -Wmissing-declarations
   $<$<BOOL:${SHADELOOM_WERROR}>:-Werror>)
 
+# GCC's "undefined" leaves out float-to-integer overflow, the fault the saturating
+# conversions (toolkit/core/rounding.hpp) exist to prevent: it is named here.
 if(SHADELOOM_SANITIZE AND NOT WIN32)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Third-party headers come from Debian packages. The cross build must not see
