@@ -5,8 +5,11 @@
 
 #include "main/core.hpp"
 #include "main/view.hpp"
+#include "toolkit/core/event_loop.hpp"
+#include "toolkit/core/timer.hpp"
 #include "toolkit/text/utf8.hpp"
 #include "ui/main_window.hpp"
+#include "win/placement.hpp"
 
 namespace shadeloom {
 
@@ -131,6 +134,65 @@ void clear_history(AppState& state) {
     if (const auto window = window_of(state)) refresh_library_lists(state, *window);
     show_toast(state, tr(state.i18n, "toast.history_cleared"));
     schedule_save(state);
+}
+
+bool begin_pick(AppState& state, std::function<void(const PickRequest&)> open) {
+    PickRequest request{state.weak_from_this(), false, false};
+    const CoreServices* services = state.services.get();
+    if (state.desktop && state.desktop->window_visible) {
+        const std::optional<NativeHandle> main = state.desktop->main_hwnd;
+        const bool visible =
+            main && services && services->is_window_visible ? services->is_window_visible(*main) : true;
+        if (state.settings.picker.hide_window && visible) {
+            if (const auto window = window_of(state)) {
+                remember_window_geometry(*state.desktop, state.settings.window);
+                if (main && services && services->set_transitions_disabled) {
+                    services->set_transitions_disabled(*main, true);
+                }
+                (void)ui::main_window_hide(*window);
+            }
+            request.hidden = true;
+            request.was_visible = true;
+        } else {
+            request.was_visible = visible;
+        }
+    }
+    if (!toolkit::EventLoop::current()) {
+        // Without a timer the window hidden above would never come back.
+        on_pick_result(state, PickResult{}, request);
+        return false;
+    }
+    toolkit::Timer::single_shot(request.hidden ? 16ms : 0ms, [request, open = std::move(open)] { open(request); });
+    return true;
+}
+
+void pick_completion(const PickRequest& request, PickResult result) {
+    if (const std::shared_ptr<AppState> state = request.state.lock()) on_pick_result(*state, result, request);
+}
+
+void on_pick_result(AppState& state, PickResult result, const PickRequest& request) {
+    if (result.picked) {
+        if (const auto window = window_of(state)) {
+            push_history(state.history, hex_string(result.color, true, true), state.settings.history_max);
+            refresh_library_lists(state, *window);
+        }
+        set_color(state, result.color, false);
+        const std::string id = state.settings.picker.copy_format;
+        const std::string value = format_color(result.color, id, state.settings.format);
+        if (state.settings.picker.auto_copy) copy_with_toast(state, id, value);
+    }
+    if (!state.desktop) return;
+    DesktopWindow& desktop = *state.desktop;
+    if (request.hidden) {
+        show_main_window(state.desktop);
+        const std::shared_ptr<const CoreServices> services = state.services;
+        if (desktop.main_hwnd && services && services->set_transitions_disabled) {
+            toolkit::Timer::single_shot(
+                300ms, [services, main = *desktop.main_hwnd] { services->set_transitions_disabled(main, false); });
+        }
+    } else if (request.was_visible) {
+        if (desktop.main_hwnd && desktop.native.bring_to_front) desktop.native.bring_to_front(*desktop.main_hwnd);
+    }
 }
 
 }  // namespace shadeloom

@@ -1,13 +1,17 @@
 #pragma once
-// The handlers that act on the current colour and the two library lists, and copying with its
-// confirmation. Each takes the state; the registered closures lock their weak reference first.
+// The handlers that act on the current colour and the two library lists, copying with its
+// confirmation, and a pick's start and result step. Each takes the state; the registered
+// closures lock their weak reference first.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "main/app_state.hpp"
+#include "picker/pick_result.hpp"
 
 namespace shadeloom {
 
@@ -39,5 +43,20 @@ void open_folder(AppState& state, std::string_view which);
 // Only "https://" links reach the shell.
 void open_link(AppState& state, std::string_view link);
 void on_pick_clicked(AppState& state);
+
+// One pick, from its start to its result step.
+struct PickRequest {
+    std::weak_ptr<AppState> state;
+    bool hidden = false;       // the main window was hidden for this pick
+    bool was_visible = false;  // the main window was on screen when asked
+};
+// Hides the main window when the settings ask for it, then runs `open` 16 ms later (0 ms when
+// nothing was hidden). false: no event loop to time it, so no pick, and a hidden window is back.
+bool begin_pick(AppState& state, std::function<void(const PickRequest&)> open);
+// The picker's completion: the result step, unless the state is gone.
+void pick_completion(const PickRequest& request, PickResult result);
+// A picked colour to the front of the history, made current and copied when auto_copy is on;
+// then, picked or not, the main window back as the request found it.
+void on_pick_result(AppState& state, PickResult result, const PickRequest& request);
 
 }  // namespace shadeloom

@@ -62,6 +62,10 @@ struct CoreServices {
         save_all;
     Fn<void(AppState&)> start_pick;
     Fn<bool()> pick_in_progress;
+    // A pick's calls on the main window: whether the system shows it, and its DWM transitions,
+    // off while it is hidden for a pick so that it leaves and comes back without an animation.
+    Fn<bool(NativeHandle)> is_window_visible;
+    Fn<void(NativeHandle, bool disabled)> set_transitions_disabled;
     // The native layer of the main window; empty: the platform's own (tests put fakes here).
     Fn<NativeFrame()> native_frame;
 };

@@ -97,6 +97,10 @@ std::shared_ptr<const CoreServices> make_win32_services() {
     s->rewrite_autostart_command = rewrite_autostart_command;
     s->start_pick = [](AppState& state) { start_pick(state); };
     s->pick_in_progress = [] { return pick_in_progress(); };
+    s->is_window_visible = [](NativeHandle window) { return IsWindowVisible(to_hwnd(window)) != 0; };
+    s->set_transitions_disabled = [](NativeHandle window, bool disabled) {
+        set_transitions_disabled(to_hwnd(window), disabled);
+    };
     s->save_all = [](const std::filesystem::path& dir, const Settings& settings,
                      const std::vector<std::string>& history, const std::vector<std::string>& favorites) {
         save_all(dir, settings, history, favorites);

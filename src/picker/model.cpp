@@ -70,28 +70,30 @@ Rgb sample_average(const CaptureView& capture, std::uint32_t spot_size, std::int
 
 MagnifierLayout magnifier_layout(double s) {
     MagnifierLayout m{};
-    m.L = round_i32(176 * s);
-    m.P = round_i32(12 * s);
-    m.IG = round_i32(8 * s);
-    m.B = round_i32(30 * s);
-    m.G = round_i32(16 * s);
-    m.W = m.L + 2 * m.P;
-    m.H = m.L + m.IG + m.B + 2 * m.P;
+    m.lens = round_i32(176 * s);
+    m.padding = round_i32(12 * s);
+    m.lens_bar_gap = round_i32(8 * s);
+    m.bar_height = round_i32(30 * s);
+    m.cursor_gap = round_i32(16 * s);
+    m.width = m.lens + 2 * m.padding;
+    m.height = m.lens + m.lens_bar_gap + m.bar_height + 2 * m.padding;
     return m;
 }
 
 PixelRect place_magnifier(const MagnifierLayout& m, PixelRect mon, std::int32_t cx, std::int32_t cy) {
     // 64-bit so that extreme monitor rectangles cannot overflow.
-    const std::int64_t W = m.W, H = m.H, P = m.P, G = m.G, L = m.L;
-    std::int64_t x = cx + G - P + W <= mon.right ? cx + G - P : cx - G - L - P;
-    std::int64_t y = cy + G - P + H <= mon.bottom ? cy + G - P : cy - G - L - m.IG - m.B - P;
+    const std::int64_t width = m.width, height = m.height, padding = m.padding, gap = m.cursor_gap, lens = m.lens;
+    std::int64_t x = cx + gap - padding + width <= mon.right ? cx + gap - padding : cx - gap - lens - padding;
+    std::int64_t y = cy + gap - padding + height <= mon.bottom
+                         ? cy + gap - padding
+                         : cy - gap - lens - m.lens_bar_gap - m.bar_height - padding;
     const auto clamp_axis = [](std::int64_t v, std::int64_t lo, std::int64_t hi) {
         return v < lo ? lo : std::min(v, std::max(lo, hi));
     };
-    x = clamp_axis(x, std::int64_t{mon.left} - P, std::int64_t{mon.right} + P - W);
-    y = clamp_axis(y, std::int64_t{mon.top} - P, std::int64_t{mon.bottom} + P - H);
-    return PixelRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + W),
-                   static_cast<std::int32_t>(y + H)};
+    x = clamp_axis(x, std::int64_t{mon.left} - padding, std::int64_t{mon.right} + padding - width);
+    y = clamp_axis(y, std::int64_t{mon.top} - padding, std::int64_t{mon.bottom} + padding - height);
+    return PixelRect{static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(x + width),
+                   static_cast<std::int32_t>(y + height)};
 }
 
 std::string rgb_decimal_text(Rgb c) {
@@ -115,21 +117,24 @@ constexpr std::uint32_t BAR_COLOR = 0x1C1D22;
 
 // The per-scale geometry every table and the texts are built from.
 struct Geometry {
-    double s, c0, R0, Wr, by, sx, rs, bar_radius;
-    std::int32_t w;
+    double scale;
+    double lens_center;  // both coordinates
+    double lens_radius, ring_width;
+    double bar_center_y, swatch_x, swatch_radius, bar_radius;
+    std::int32_t line_width;
 };
 
 Geometry geometry(const MagnifierLayout& m, double s) {
     Geometry g{};
-    g.s = s;
-    g.c0 = m.P + m.L / 2.0;
-    g.R0 = m.L / 2;
-    g.Wr = std::max(4 * s, 3.0);
-    g.w = std::max(round_i32(s), 1);
-    g.by = m.P + m.L + m.IG + m.B / 2;
-    g.sx = m.P + m.B / 2 + 2 * s;
-    g.rs = 0.26 * m.B;
-    g.bar_radius = m.B / 2;
+    g.scale = s;
+    g.lens_center = m.padding + m.lens / 2.0;
+    g.lens_radius = m.lens / 2;
+    g.ring_width = std::max(4 * s, 3.0);
+    g.line_width = std::max(round_i32(s), 1);
+    g.bar_center_y = m.padding + m.lens + m.lens_bar_gap + m.bar_height / 2;
+    g.swatch_x = m.padding + m.bar_height / 2 + 2 * s;
+    g.swatch_radius = 0.26 * m.bar_height;
+    g.bar_radius = m.bar_height / 2;
     return g;
 }
 
@@ -151,41 +156,46 @@ void MagnifierRenderer::build_scale_tables() {
     const MagnifierLayout& m = layout_;
     const Geometry g = geometry(m, scale_);
     segments_.clear();
-    row_start_.assign(static_cast<std::size_t>(m.H) + 1, 0);
+    row_start_.assign(static_cast<std::size_t>(m.height) + 1, 0);
     shadow_pixels_.clear();
     edge_pixels_.clear();
-    const double P = m.P;
-    for (std::int32_t j = 0; j < m.H; ++j) {
+    const double padding = m.padding;
+    for (std::int32_t j = 0; j < m.height; ++j) {
         row_start_[static_cast<std::size_t>(j)] = static_cast<std::uint32_t>(segments_.size());
-        for (std::int32_t k = 0; k < m.W; ++k) {
-            const double dx = k + 0.5 - g.c0, dy = j + 0.5 - g.c0;
+        for (std::int32_t k = 0; k < m.width; ++k) {
+            const double dx = k + 0.5 - g.lens_center, dy = j + 0.5 - g.lens_center;
             const double r = std::sqrt(dx * dx + dy * dy);
             EdgePixel e{};
-            const double dl = std::sqrt(dx * dx + (dy - 2 * g.s) * (dy - 2 * g.s)) - g.R0;
-            if (-1 < dl && dl < P) e.lens_shadow = 0.28 * sq(1 - std::max(dl, 0.0) / P);
-            const double db = sdf_pill(k + 0.5, j + 0.5, g.c0, g.by + 2 * g.s, m.L, m.B, g.bar_radius);
-            if (-1 < db && db < 0.8 * P) e.bar_shadow = 0.25 * sq(1 - std::max(db, 0.0) / (0.8 * P));
-            e.U = std::clamp(g.R0 - r + 0.5, 0.0, 1.0);
-            if (e.U > 0) {
-                e.V = std::clamp(g.R0 - g.Wr - r + 0.5, 0.0, 1.0);
-                if (e.V > 0) {
-                    const double h = std::fabs(r - (g.R0 - g.Wr));
-                    if (h < g.w) e.highlight = 0.55 * (1 - h / g.w);
+            const double dl = std::sqrt(dx * dx + (dy - 2 * g.scale) * (dy - 2 * g.scale)) - g.lens_radius;
+            if (-1 < dl && dl < padding) e.lens_shadow = 0.28 * sq(1 - std::max(dl, 0.0) / padding);
+            const double db = sdf_pill(k + 0.5, j + 0.5, g.lens_center, g.bar_center_y + 2 * g.scale, m.lens,
+                                       m.bar_height, g.bar_radius);
+            if (-1 < db && db < 0.8 * padding) e.bar_shadow = 0.25 * sq(1 - std::max(db, 0.0) / (0.8 * padding));
+            e.lens_coverage = std::clamp(g.lens_radius - r + 0.5, 0.0, 1.0);
+            if (e.lens_coverage > 0) {
+                e.inner_coverage = std::clamp(g.lens_radius - g.ring_width - r + 0.5, 0.0, 1.0);
+                if (e.inner_coverage > 0) {
+                    const double h = std::fabs(r - (g.lens_radius - g.ring_width));
+                    if (h < g.line_width) e.highlight = 0.55 * (1 - h / g.line_width);
                 }
-                e.rim = g.R0 - r < 1.5 * g.w;
+                e.rim = g.lens_radius - r < 1.5 * g.line_width;
             }
-            e.Q = std::clamp(0.5 - sdf_pill(k + 0.5, j + 0.5, g.c0, g.by, m.L, m.B, g.bar_radius), 0.0, 1.0);
-            if (e.Q > 0) {
-                const double es = g.rs - std::sqrt(sq(k + 0.5 - g.sx) + sq(j + 0.5 - g.by));
-                e.Y = std::clamp(es + 0.5, 0.0, 1.0);
-                e.swatch_ring = es < g.w;
+            e.bar_coverage = std::clamp(
+                0.5 - sdf_pill(k + 0.5, j + 0.5, g.lens_center, g.bar_center_y, m.lens, m.bar_height, g.bar_radius),
+                0.0, 1.0);
+            if (e.bar_coverage > 0) {
+                const double es = g.swatch_radius - std::sqrt(sq(k + 0.5 - g.swatch_x) + sq(j + 0.5 - g.bar_center_y));
+                e.swatch_coverage = std::clamp(es + 0.5, 0.0, 1.0);
+                e.swatch_ring = es < g.line_width;
             }
             std::uint8_t kind = EDGE;
-            if (e.U == 0 && e.Q == 0) {
+            if (e.lens_coverage == 0 && e.bar_coverage == 0) {
                 kind = e.lens_shadow == 0 && e.bar_shadow == 0 ? COPY : SHADOW;
-            } else if (e.U == 1 && e.V == 1 && e.highlight == 0 && !e.rim && e.Q == 0) {
+            } else if (e.lens_coverage == 1 && e.inner_coverage == 1 && e.highlight == 0 && !e.rim &&
+                       e.bar_coverage == 0) {
                 kind = INTERIOR;  // mix(N, c, 1) is c exactly: shadows beneath do not matter
-            } else if (e.U == 0 && e.Q == 1 && e.Y == 0 && e.lens_shadow == 0 && e.bar_shadow == 0) {
+            } else if (e.lens_coverage == 0 && e.bar_coverage == 1 && e.swatch_coverage == 0 && e.lens_shadow == 0 &&
+                       e.bar_shadow == 0) {
                 kind = BAR_FILL;
             }
             if (kind == SHADOW) {
@@ -202,13 +212,14 @@ void MagnifierRenderer::build_scale_tables() {
             }
         }
     }
-    row_start_[static_cast<std::size_t>(m.H)] = static_cast<std::uint32_t>(segments_.size());
-    cell_dx_.resize(static_cast<std::size_t>(m.W));
-    cell_dy_.resize(static_cast<std::size_t>(m.H));
-    col_flags_.resize(static_cast<std::size_t>(m.W));
-    row_flags_.resize(static_cast<std::size_t>(m.H));
+    row_start_[static_cast<std::size_t>(m.height)] = static_cast<std::uint32_t>(segments_.size());
+    cell_dx_.resize(static_cast<std::size_t>(m.width));
+    cell_dy_.resize(static_cast<std::size_t>(m.height));
+    col_flags_.resize(static_cast<std::size_t>(m.width));
+    row_flags_.resize(static_cast<std::size_t>(m.height));
     // Room for the smallest factor, so that zoom steps never allocate.
-    const std::size_t most = static_cast<std::size_t>(m.W / MAGNIFIER_ZOOMS[0] + 3) * (m.H / MAGNIFIER_ZOOMS[0] + 3);
+    const std::size_t most =
+        static_cast<std::size_t>(m.width / MAGNIFIER_ZOOMS[0] + 3) * (m.height / MAGNIFIER_ZOOMS[0] + 3);
     cells_plain_.reserve(most);
     cells_grid_.reserve(most);
     table_zoom_ = table_spot_ = 0xFFFFFFFF;
@@ -224,22 +235,28 @@ void MagnifierRenderer::build_zoom_tables(std::uint32_t zoom_index, std::uint32_
     const double a = -(hs + 0.5) * Z, b = (hs + 0.5) * Z;
     const bool grid = zoom_index >= 2;
     const auto axis = [&](std::int32_t i, std::int32_t& cell, std::uint8_t& flags) {
-        const double d = i + 0.5 - g.c0;
+        const double d = i + 0.5 - g.lens_center;
         const double v = d / Z + 0.5;
         const double fl = std::floor(v);
         cell = static_cast<std::int32_t>(fl);
         flags = 0;
         if (grid && (v - fl) * Z < 1) flags |= GRID;
-        if (d >= a - g.w && d < b + g.w) flags |= OUTLINE_IN;
+        if (d >= a - g.line_width && d < b + g.line_width) flags |= OUTLINE_IN;
         if (d < a || d >= b) flags |= OUTLINE_OUTER;
-        if (d < a + g.w || d >= b - g.w) flags |= OUTLINE_INNER;
+        if (d < a + g.line_width || d >= b - g.line_width) flags |= OUTLINE_INNER;
     };
-    for (std::int32_t k = 0; k < m.W; ++k) axis(k, cell_dx_[static_cast<std::size_t>(k)], col_flags_[static_cast<std::size_t>(k)]);
-    for (std::int32_t j = 0; j < m.H; ++j) axis(j, cell_dy_[static_cast<std::size_t>(j)], row_flags_[static_cast<std::size_t>(j)]);
+    for (std::int32_t k = 0; k < m.width; ++k) {
+        axis(k, cell_dx_[static_cast<std::size_t>(k)], col_flags_[static_cast<std::size_t>(k)]);
+    }
+    for (std::int32_t j = 0; j < m.height; ++j) {
+        axis(j, cell_dy_[static_cast<std::size_t>(j)], row_flags_[static_cast<std::size_t>(j)]);
+    }
     // Cells are read only inside the lens disc.
-    const std::int32_t lo = std::max(0, static_cast<std::int32_t>(std::floor(g.c0 - g.R0 - 1)));
-    const std::int32_t hi_x = std::min(m.W - 1, static_cast<std::int32_t>(std::ceil(g.c0 + g.R0 + 1)));
-    const std::int32_t hi_y = std::min(m.H - 1, static_cast<std::int32_t>(std::ceil(g.c0 + g.R0 + 1)));
+    const std::int32_t lo = std::max(0, static_cast<std::int32_t>(std::floor(g.lens_center - g.lens_radius - 1)));
+    const std::int32_t hi_x =
+        std::min(m.width - 1, static_cast<std::int32_t>(std::ceil(g.lens_center + g.lens_radius + 1)));
+    const std::int32_t hi_y =
+        std::min(m.height - 1, static_cast<std::int32_t>(std::ceil(g.lens_center + g.lens_radius + 1)));
     cell_min_x_ = cell_dx_[static_cast<std::size_t>(lo)];
     cell_min_y_ = cell_dy_[static_cast<std::size_t>(lo)];
     cells_w_ = cell_dx_[static_cast<std::size_t>(hi_x)] - cell_min_x_ + 1;
@@ -295,7 +312,7 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     const EdgePixel* edge = edge_pixels_.data();
     const std::int64_t bx0 = view.hint_rect.left, by0 = view.hint_rect.top;
     const std::int64_t bw = view.hint_rect.right - view.hint_rect.left;
-    for (std::int32_t j = 0; j < m.H; ++j) {
+    for (std::int32_t j = 0; j < m.height; ++j) {
         const std::int64_t yy = std::clamp<std::int64_t>(std::int64_t{place.top} + j, 0, cap.height - 1);
         const std::uint32_t* cap_row = cap.pixels + static_cast<std::size_t>(yy) * cap.width;
         const bool bubble_row = view.bubble != nullptr && yy >= view.hint_rect.top && yy < view.hint_rect.bottom;
@@ -330,19 +347,19 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
                 for (std::int32_t k = seg.k0; k < seg.k1; ++k, ++edge) {
                     const EdgePixel& e = *edge;
                     std::uint32_t N = darken_px(darken_px(bg(k), e.lens_shadow), e.bar_shadow);
-                    if (e.U > 0) {
+                    if (e.lens_coverage > 0) {
                         std::uint32_t c = S;
-                        if (e.V > 0) {
-                            c = mix_px(S, cell_pixel(k, j), e.V);
+                        if (e.inner_coverage > 0) {
+                            c = mix_px(S, cell_pixel(k, j), e.inner_coverage);
                             if (e.highlight > 0) c = lighten_px(c, e.highlight);
                         }
                         if (e.rim) c = dark_rim ? darken_px(c, 0.35) : lighten_px(c, 0.5);
-                        N = mix_px(N, c, e.U);
+                        N = mix_px(N, c, e.lens_coverage);
                     }
-                    if (e.Q > 0) {
+                    if (e.bar_coverage > 0) {
                         std::uint32_t t = mix_px(N, BAR_COLOR, 0.94);
-                        if (e.Y > 0) t = mix_px(t, e.swatch_ring ? LS : S, e.Y);
-                        N = mix_px(N, t, e.Q);
+                        if (e.swatch_coverage > 0) t = mix_px(t, e.swatch_ring ? LS : S, e.swatch_coverage);
+                        N = mix_px(N, t, e.bar_coverage);
                     }
                     dst[k] = N;
                 }
@@ -356,11 +373,11 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     const std::int32_t hex_px = hex_text_px(scale_), small_px = small_text_px(scale_);
     const TextExtent he = text.measure(hex, hex_px, HEX_TEXT_WEIGHT);
     const TextExtent re = text.measure(rgb, small_px, SMALL_TEXT_WEIGHT);
-    const std::int32_t hx = trunc_i32(g.sx + g.rs + 7 * g.s);
-    const std::int32_t ty = trunc_i32(g.by);
+    const std::int32_t hx = trunc_i32(g.swatch_x + g.swatch_radius + 7 * g.scale);
+    const std::int32_t ty = trunc_i32(g.bar_center_y);
     text.draw(out, hx, ty - he.height / 2, 0xFFFFFF, hex, hex_px, HEX_TEXT_WEIGHT);
-    const std::int32_t rx = trunc_i32(m.P + m.L - 12 * g.s) - re.width;
-    if (std::int64_t{hx} + he.width + trunc_i32(8 * g.s) <= rx) {
+    const std::int32_t rx = trunc_i32(m.padding + m.lens - 12 * g.scale) - re.width;
+    if (std::int64_t{hx} + he.width + trunc_i32(8 * g.scale) <= rx) {
         text.draw(out, rx, ty - re.height / 2, 0xA1A1AA, rgb, small_px, SMALL_TEXT_WEIGHT);
     }
     return S_rgb;

@@ -44,8 +44,10 @@ struct CaptureView {
 // pixels outside the capture are skipped, black when none is inside.
 Rgb sample_average(const CaptureView& capture, std::uint32_t spot_size, std::int32_t x, std::int32_t y);
 
+// The magnifier surface's sizes in pixels: the lens diameter, the padding around lens and bar
+// (room for their shadows), the gaps between lens and bar and to the cursor, and the surface.
 struct MagnifierLayout {
-    std::int32_t L, P, IG, B, G, W, H;
+    std::int32_t lens, padding, lens_bar_gap, bar_height, cursor_gap, width, height;
 };
 MagnifierLayout magnifier_layout(double scale);
 // Where the magnifier surface goes for a cursor at (cx, cy), all in one
@@ -111,7 +113,7 @@ public:
     const MagnifierLayout& layout() const { return layout_; }
     // Where the surface for this frame goes, in capture coordinates.
     PixelRect place(const MagnifierFrame& frame) const;
-    // Renders into out (layout().W x layout().H) and gives the sampled colour.
+    // Renders into out (layout().width x layout().height) and gives the sampled colour.
     Rgb render(PixelBuffer out, const OverlayView& view, const MagnifierFrame& frame, const TextPainter& text);
 
     struct Segment {
@@ -119,7 +121,8 @@ public:
         std::uint8_t kind;
     };
     struct EdgePixel {
-        double lens_shadow, bar_shadow, U, V, highlight, Q, Y;
+        // Coverage of the lens disc, of its inside within the ring, of the bar and of the swatch.
+        double lens_shadow, bar_shadow, lens_coverage, inner_coverage, highlight, bar_coverage, swatch_coverage;
         bool rim, swatch_ring;
     };
 

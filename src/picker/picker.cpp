@@ -149,9 +149,9 @@ PixelRect draw_magnifier(PickerState& st) {
     const MonitorAt mon = monitor_in_capture(st);
     st.renderer.set_scale(mon.scale);
     const MagnifierLayout& m = st.renderer.layout();
-    if (!st.magnifier || st.magnifier->width() != m.W || st.magnifier->height() != m.H) {
+    if (!st.magnifier || st.magnifier->width() != m.width || st.magnifier->height() != m.height) {
         st.magnifier.reset();
-        if (!g_faults.magnifier) st.magnifier = create_dib(m.W, m.H);
+        if (!g_faults.magnifier) st.magnifier = create_dib(m.width, m.height);
         if (!st.magnifier) return PixelRect{0, 0, 0, 0};
     }
     const MagnifierFrame frame{st.cursor_x, st.cursor_y, mon.rect, st.zoom_index, st.spot_size, st.hex_upper, st.hex_hash};

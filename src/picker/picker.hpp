@@ -12,14 +12,10 @@
 
 #include "color/color.hpp"
 #include "picker/model.hpp"
+#include "picker/pick_result.hpp"
 #include "toolkit/backends/win32/dib_section.hpp"
 
 namespace shadeloom {
-
-struct PickResult {
-    bool picked = false;
-    Rgb color{};
-};
 
 // What one pick needs of its host, copied when the overlay opens.
 struct PickHost {

@@ -100,4 +100,10 @@ std::size_t EngineTextService::offset_at(std::string_view text, const FontSpec& 
     return engine_.layout(text, style_of(font)).offset_at(x, 0);
 }
 
+float EngineTextService::baseline(const FontSpec& font) {
+    // Lines share their gap above and below, as the engine places them.
+    const TextLayout l = engine_.layout("", style_of(font));
+    return (l.line_height() - l.ascent() - l.descent()) / 2 + l.ascent();
+}
+
 }  // namespace toolkit

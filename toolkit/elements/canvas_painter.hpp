@@ -52,6 +52,7 @@ public:
     float min_wrap_width(std::string_view text, const FontSpec& font) override;
     float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) override;
     std::size_t offset_at(std::string_view text, const FontSpec& font, float x) override;
+    float baseline(const FontSpec& font) override;
 
 private:
     TextEngine& engine_;

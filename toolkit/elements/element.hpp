@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "toolkit/core/callback.hpp"
+#include "toolkit/core/clock.hpp"
 #include "toolkit/core/property.hpp"
 #include "toolkit/core/reactive.hpp"
 #include "toolkit/input/events.hpp"
@@ -51,6 +52,10 @@ public:
     virtual void set_clipboard_text(std::string_view utf8) = 0;
     // True while changes of the elements' animated values jump (never shown yet).
     virtual bool animations_held() const { return false; }
+    // The user's caret blink interval; none: a solid caret.
+    virtual std::optional<Duration> caret_blink_time() const { return std::nullopt; }
+    // True when menus underline their access keys always, not only when opened from the keyboard.
+    virtual bool menu_underlines_always() const { return false; }
 
 protected:
     ~TreeHost() = default;
@@ -264,6 +269,12 @@ public:
     virtual bool catches_lost_focus() const { return false; }
     // Where text goes while focused (window coordinates), for the input method window.
     virtual std::optional<Rect> text_input_area() const { return std::nullopt; }
+    // The focus came here by Tab or Shift+Tab.
+    virtual void tabbed_into() {}
+    // The user asked for a context menu here: by the pointer at `at` (window coordinates),
+    // or from the keyboard (none) while this or an element inside holds the focus. Returns
+    // whether a menu opened; if not, the request goes on to the parent.
+    virtual bool context_menu_requested(std::optional<Point> /*at*/) { return false; }
     // Moves keyboard focus here (works on elements made visible in the same handler).
     void focus();
 

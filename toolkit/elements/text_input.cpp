@@ -30,6 +30,27 @@ TextInput::TextInput() {
         if (c != cursor_position()) cursor_position = c;
         if (a != anchor_position()) anchor_position = a;
     });
+    // The caret blinks only while it is drawn, so an idle window has no timer running.
+    blink_watch_ = on_change([this] { return has_focus() && enabled() && !read_only(); }, [this](bool on) { blink(on); });
+    // A caret that moves, or text that changes under it, shows at once, as a native caret does.
+    caret_moved_watch_ = on_change([this] { return std::pair(cursor_position(), text()); }, [this] {
+        if (blink_timer_.running()) blink(true);
+    });
+}
+
+void TextInput::blink(bool on) {
+    caret_shown_ = true;
+    const std::optional<Duration> interval = on && host() ? host()->caret_blink_time() : std::nullopt;
+    if (!interval) {
+        blink_timer_.stop();
+        return;
+    }
+    blink_timer_.start(Timer::Mode::repeated, *interval, [this] { caret_shown_ = !caret_shown_(); });
+}
+
+void TextInput::set_text(std::string t) {
+    text = std::move(t);
+    clear_history();
 }
 
 FontSpec TextInput::font() const { return resolve_font(*this, font_family(), font_size(), font_weight()); }
@@ -68,7 +89,10 @@ std::string TextInput::selected_text() const {
 }
 
 void TextInput::check_history() {
-    if (text() == history_text_) return;
+    if (text() != history_text_) clear_history();
+}
+
+void TextInput::clear_history() {
     undo_.clear();
     redo_.clear();
     run_kind_ = EditKind::other;
@@ -159,10 +183,13 @@ void TextInput::paste() {
     TreeHost* w = host();
     if (!w) return;
     if (auto clip = w->clipboard_text()) {
-        // Pasted line breaks and tabs become spaces in a single-line field.
-        std::string s = *clip;
-        std::replace_if(s.begin(), s.end(), [](char c) { return c == '\n' || c == '\t'; }, ' ');
-        std::erase(s, '\r');
+        // Pasted line breaks (CRLF, LF or a lone CR) and tabs become spaces in a single-line field.
+        std::string s;
+        for (std::size_t i = 0; i < clip->size(); ++i) {
+            const char c = (*clip)[i];
+            if (c == '\r' && i + 1 < clip->size() && (*clip)[i + 1] == '\n') continue;
+            s += c == '\r' || c == '\n' || c == '\t' ? ' ' : c;
+        }
         insert_text(s);
     }
 }
@@ -217,7 +244,8 @@ void TextInput::paint(Painter& p) {
         p.fill_rounded_rect({x0, top, x1 - x0, line}, CornerRadii(0), selection_color());
     }
     if (!t.empty()) p.draw_text(t, f, {false, false, HAlign::left, VAlign::top}, {-scroll_, top, full + 1, line}, color());
-    if (focused && enabled() && !read_only()) p.fill_rounded_rect({cx - scroll_, top, 1, line}, CornerRadii(0), color());
+    if (focused && enabled() && !read_only() && caret_shown_())
+        p.fill_rounded_rect({cx - scroll_, top, 1, line}, CornerRadii(0), color());
     p.restore();
 }
 

@@ -2,14 +2,18 @@
 // TextInput: editable single-line text with caret, selection, clipboard shortcuts and
 // undo. `edited` runs for user changes only (typing, deleting, cutting, pasting, the
 // set-value action, undo and redo), never for writes of `text`, which start a new undo
-// history; Return runs `accepted`; Escape is rejected so it bubbles to the enclosing
-// focus scope. The caret steps over whole characters as the user sees them (grapheme clusters).
+// history when they change it (set_text always does); Return runs `accepted`; Escape is
+// rejected so it bubbles to the enclosing focus scope. The caret steps over whole
+// characters as the user sees them (grapheme clusters) and blinks at the user's rate
+// while the input shows focus; Tab into the input selects its text.
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "toolkit/core/clock.hpp"
+#include "toolkit/core/timer.hpp"
 #include "toolkit/core/watch.hpp"
 #include "toolkit/elements/element.hpp"
 #include "toolkit/elements/painter.hpp"
@@ -38,6 +42,10 @@ public:
 
     Callback<void()> accepted;
     Callback<void()> edited;
+
+    // Writes `text` as the program does and starts a new undo history, also when the text
+    // stays the same (as setting a native edit control's text does).
+    void set_text(std::string t);
 
     void select_all();
     void clear_selection();
@@ -71,6 +79,7 @@ public:
     bool focus_on_press() const override { return true; }
     EventResult handle_key(const KeyEvent& e) override;
     void set_focused(bool f) override { has_focus = f; }
+    void tabbed_into() override { select_all(); }
     std::optional<Rect> text_input_area() const override { return caret_rect(); }
 
 protected:
@@ -96,9 +105,15 @@ private:
     };
     // Forgets the history when the program wrote `text` since the last user change.
     void check_history();
+    void clear_history();
     void restore(std::vector<EditState>& from, std::vector<EditState>& to);
+    // Starts or stops the blinking; a started caret shows at once.
+    void blink(bool on);
 
+    Property<bool> caret_shown_{true};  // the blinking caret's phase
+    Timer blink_timer_;
     Watch text_watch_;
+    Watch blink_watch_, caret_moved_watch_;
     std::vector<EditState> undo_, redo_;
     std::string history_text_;  // the text the history leads to
     EditKind run_kind_ = EditKind::other;  // the open run's kind; other: none open

@@ -24,6 +24,8 @@ public:
     virtual float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) = 0;
     // The caret stop (byte offset) nearest to `x` in single-line text.
     virtual std::size_t offset_at(std::string_view text, const FontSpec& font, float x) = 0;
+    // How far below the top of a line its baseline lies.
+    virtual float baseline(const FontSpec& font) = 0;
 
     // The service elements use (FixedTextService until one is installed).
     static TextService& current();
@@ -38,14 +40,7 @@ public:
     float min_wrap_width(std::string_view text, const FontSpec& font) override;
     float caret_x(std::string_view text, const FontSpec& font, std::size_t offset) override;
     std::size_t offset_at(std::string_view text, const FontSpec& font, float x) override;
+    float baseline(const FontSpec& font) override { return font.size; }
 };
-
-// UTF-8 helpers the text elements share.
-namespace utf8 {
-// The next character boundary at or after `offset` (at most text.size()).
-std::size_t boundary_at_or_after(std::string_view text, std::size_t offset);
-std::size_t next(std::string_view text, std::size_t offset);
-std::size_t previous(std::string_view text, std::size_t offset);
-}  // namespace utf8
 
 }  // namespace toolkit

@@ -42,6 +42,7 @@ enum class Key : std::uint16_t {
     backspace = 0x100, tab, enter, escape, insert, delete_key,
     left, right, up, down, home, end, page_up, page_down,
     shift, control, alt, meta,
+    menu,  // the context-menu key
     f1 = 0x140, f12 = 0x14B,
 };
 

@@ -64,12 +64,12 @@ std::span<const std::uint8_t> find_table(std::span<const std::uint8_t> data, std
     return {};
 }
 
+// Name strings are UTF-16BE; characters outside the BMP come as surrogate pairs.
 std::string utf16be_to_utf8(const char* s, int bytes) {
-    std::string out;
-    for (int i = 0; i + 1 < bytes; i += 2) {
-        utf8_append(out, char32_t((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1])));
-    }
-    return out;
+    std::u16string units;
+    for (int i = 0; i + 1 < bytes; i += 2)
+        units += char16_t((static_cast<unsigned char>(s[i]) << 8) | static_cast<unsigned char>(s[i + 1]));
+    return utf16_to_utf8(units);
 }
 
 }  // namespace

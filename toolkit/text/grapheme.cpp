@@ -41,83 +41,91 @@ bool is_pictographic(char32_t c) { return find_range(PICTOGRAPHIC_RANGES, c) != 
 
 bool is_control(GraphemeBreak b) { return b == GraphemeBreak::cr || b == GraphemeBreak::lf || b == GraphemeBreak::control; }
 
-// The boundary after the cluster that starts at the boundary `start`.
-std::size_t cluster_end(std::string_view text, std::size_t start) {
-    if (start >= text.size()) return text.size();
-    std::size_t i = start;
-    char32_t c = utf8_decode(text, i);
-    GraphemeBreak prev = break_of(c);
-    // GB11: an emoji, any Extend, then ZWJ joins the next emoji.
-    enum { none, emoji, emoji_zwj } pict = is_pictographic(c) ? emoji : none;
-    int regional = prev == GraphemeBreak::regional_indicator ? 1 : 0;
-    while (i < text.size()) {
-        std::size_t next = i;
-        c = utf8_decode(text, next);
-        const GraphemeBreak cur = break_of(c);
-        const bool pictographic = is_pictographic(c);
-        using B = GraphemeBreak;
-        bool join;
-        if (prev == B::cr && cur == B::lf)
-            join = true;
-        else if (is_control(prev) || is_control(cur))
-            join = false;
-        else if (prev == B::l && (cur == B::l || cur == B::v || cur == B::lv || cur == B::lvt))
-            join = true;
-        else if ((prev == B::lv || prev == B::v) && (cur == B::v || cur == B::t))
-            join = true;
-        else if ((prev == B::lvt || prev == B::t) && cur == B::t)
-            join = true;
-        else if (cur == B::extend || cur == B::zwj || cur == B::spacingmark || prev == B::prepend)
-            join = true;
-        else if (pict == emoji_zwj && pictographic)
-            join = true;
-        else if (prev == B::regional_indicator && cur == B::regional_indicator)
-            join = regional % 2 == 1;
-        else
-            join = false;
-        if (!join) break;
-        if (pictographic)
-            pict = emoji;
-        else if (pict == emoji && cur == B::zwj)
-            pict = emoji_zwj;
-        else if (!(pict == emoji && cur == B::extend))
-            pict = none;
-        regional = cur == B::regional_indicator ? regional + 1 : 0;
-        prev = cur;
-        i = next;
+char32_t decode_at(std::string_view text, std::size_t offset) { return utf8_decode(text, offset); }
+
+// GB11's left side: whether an Extended_Pictographic, then any Extend, ends at `offset`.
+bool pictographic_extends_before(std::string_view text, std::size_t offset) {
+    while (offset > 0) {
+        const std::size_t at = utf8_prev(text, offset);
+        const char32_t c = decode_at(text, at);
+        if (is_pictographic(c)) return true;
+        if (break_of(c) != GraphemeBreak::extend) return false;
+        offset = at;
     }
-    return i;
+    return false;
+}
+
+// GB12 and GB13: flags pair up from the start of their run.
+bool odd_regional_run_before(std::string_view text, std::size_t offset) {
+    bool odd = false;
+    while (offset > 0) {
+        const std::size_t at = utf8_prev(text, offset);
+        if (break_of(decode_at(text, at)) != GraphemeBreak::regional_indicator) break;
+        odd = !odd;
+        offset = at;
+    }
+    return odd;
+}
+
+// Whether a cluster ends at `offset`, between the code points `before` and `after`. Only GB11
+// and GB12/13 look further back, each no further than its own run.
+bool breaks_between(std::string_view text, std::size_t offset, char32_t before, char32_t after) {
+    using B = GraphemeBreak;
+    const B prev = break_of(before), cur = break_of(after);
+    if (prev == B::cr && cur == B::lf) return false;
+    if (is_control(prev) || is_control(cur)) return true;
+    if (prev == B::l && (cur == B::l || cur == B::v || cur == B::lv || cur == B::lvt)) return false;
+    if ((prev == B::lv || prev == B::v) && (cur == B::v || cur == B::t)) return false;
+    if ((prev == B::lvt || prev == B::t) && cur == B::t) return false;
+    if (cur == B::extend || cur == B::zwj || cur == B::spacingmark || prev == B::prepend) return false;
+    if (prev == B::zwj && is_pictographic(after)) return !pictographic_extends_before(text, utf8_prev(text, offset));
+    if (prev == B::regional_indicator && cur == B::regional_indicator) return !odd_regional_run_before(text, offset);
+    return true;
 }
 
 // Code points that make part of an emoji sequence, whose loss would leave a different emoji.
+// ZWJ is not one by itself: Indic scripts use it inside letters.
 bool is_emoji_component(char32_t c) {
-    return c == 0x200D || c == 0x20E3 || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
+    return c == 0x20E3 || c == 0xFE0F || (c >= 0x1F3FB && c <= 0x1F3FF) || (c >= 0xE0020 && c <= 0xE007F);
 }
 
 }  // namespace
 
+// Both steps look back no further than the rules need, so their cost does not grow with the
+// text before the caret.
 std::size_t grapheme_next(std::string_view text, std::size_t offset) {
     if (offset >= text.size()) return text.size();
-    // Clusters depend on what precedes them (flags pair up from the start), so walk from 0.
-    std::size_t b = 0;
-    while (b <= offset) b = cluster_end(text, b);
-    return b;
+    std::size_t at = utf8_start(text, offset);
+    char32_t before = utf8_decode(text, at);
+    while (at < text.size()) {
+        std::size_t next = at;
+        const char32_t after = utf8_decode(text, next);
+        if (breaks_between(text, at, before, after)) break;
+        before = after;
+        at = next;
+    }
+    return at;
 }
 
 std::size_t grapheme_previous(std::string_view text, std::size_t offset) {
     offset = std::min(offset, text.size());
-    std::size_t b = 0;
-    while (b < offset) {
-        const std::size_t next = cluster_end(text, b);
-        if (next >= offset) return b;
-        b = next;
+    if (offset == 0) return 0;
+    std::size_t at = utf8_start(text, offset - 1);
+    char32_t after = decode_at(text, at);
+    while (at > 0) {
+        const std::size_t prev = utf8_prev(text, at);
+        const char32_t before = decode_at(text, prev);
+        if (breaks_between(text, at, before, after)) break;
+        after = before;
+        at = prev;
     }
-    return 0;
+    return at;
 }
 
 bool is_grapheme_boundary(std::string_view text, std::size_t offset) {
     if (offset == 0 || offset >= text.size()) return true;
-    return grapheme_next(text, grapheme_previous(text, offset)) == offset;
+    return utf8_start(text, offset) == offset &&
+           breaks_between(text, offset, decode_at(text, utf8_prev(text, offset)), decode_at(text, offset));
 }
 
 std::size_t grapheme_at_or_after(std::string_view text, std::size_t offset) {

@@ -8,8 +8,8 @@ constexpr char32_t REPLACEMENT = 0xFFFD;
 
 struct Sequence {
     char32_t code_point = REPLACEMENT;
-    // Well-formed: its length. Ill-formed: the lead byte and the continuation bytes after it,
-    // up to the length the lead byte promises (at least 1).
+    // Well-formed: its length. Ill-formed: the length of its maximal subpart, the longest start
+    // of a well-formed sequence (at least 1), which one U+FFFD replaces.
     std::size_t length = 1;
     bool valid = false;
 };
@@ -19,23 +19,29 @@ Sequence scan(std::string_view text, std::size_t offset) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = byte(offset);
     if (lead < 0x80) return {lead, 1, true};
+    // The second byte's range rules out overlong forms, surrogates and values past U+10FFFF.
     std::size_t length = 0;
-    char32_t c = 0, min = 0;
+    unsigned char low = 0x80, high = 0xBF;
     if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, c = lead & 0x1F, min = 0x80;
+        length = 2;
     } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, c = lead & 0x0F, min = 0x800;
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
     } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, c = lead & 0x07, min = 0x10000;
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
     } else {
         return {};
     }
-    std::size_t i = 1;
-    for (; i < length; ++i) {
-        if (offset + i >= text.size() || (byte(offset + i) & 0xC0) != 0x80) return {REPLACEMENT, i, false};
-        c = (c << 6) | (byte(offset + i) & 0x3F);
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const std::size_t at = offset + i;
+        if (at >= text.size() || byte(at) < low || byte(at) > high) return {REPLACEMENT, i, false};
+        c = (c << 6) | (byte(at) & 0x3F);
+        low = 0x80, high = 0xBF;
     }
-    if (c < min || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return {REPLACEMENT, length, false};
     return {c, length, true};
 }
 
@@ -82,11 +88,12 @@ bool is_valid_utf8(std::string_view text) {
 
 char32_t utf8_decode(std::string_view text, std::size_t& offset) {
     const Sequence s = scan(text, offset);
-    offset += s.valid ? s.length : 1;
+    offset += s.length;
     return s.code_point;
 }
 
 void utf8_append(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = REPLACEMENT;
     if (c < 0x80) {
         out += char(c);
     } else if (c < 0x800) {
@@ -110,15 +117,18 @@ std::size_t utf8_next(std::string_view text, std::size_t offset) {
     return offset;
 }
 
+std::size_t utf8_start(std::string_view text, std::size_t offset) {
+    // A sequence is at most four bytes, and only its first byte is no continuation byte.
+    std::size_t lead = offset;
+    while (lead > 0 && offset - lead < 3 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+    std::size_t end = lead;
+    utf8_decode(text, end);
+    return end > offset ? lead : offset;
+}
+
 std::size_t utf8_prev(std::string_view text, std::size_t offset) {
     if (offset > text.size()) offset = text.size();
-    if (offset == 0) return 0;
-    // Step back over at most three continuation bytes, then check that the decode lands here.
-    std::size_t start = offset - 1;
-    for (int i = 0; i < 3 && start > 0 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80; ++i) --start;
-    std::size_t probe = start;
-    utf8_decode(text, probe);
-    return probe == offset ? start : offset - 1;
+    return offset == 0 ? 0 : utf8_start(text, offset - 1);
 }
 
 std::size_t utf8_to_utf16(std::string_view utf8, char16_t* out) {

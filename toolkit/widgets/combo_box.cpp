@@ -206,20 +206,18 @@ EventResult ComboBox::handle_key(const KeyEvent& e) {
     }
     if (e.kind != KeyEvent::Kind::press) return EventResult::reject;
     const int n = entry_count();
-    if (e.key == F4) {
-        is_open() ? close_popup() : open_popup();
-        return EventResult::accept;
-    }
     if (is_open()) {
         ComboPopup& list = *popup_.existing();
+        // F4, Alt+Up and Alt+Down close the list as they opened it, taking the highlighted entry.
+        const bool toggle = e.key == F4 || (e.modifiers.alt && (e.key == Key::up || e.key == Key::down));
+        if (toggle) {
+            const int i = list.highlighted();
+            close_popup();
+            choose(i);
+            return EventResult::accept;
+        }
         switch (e.key) {
-            case Key::up:
-                if (e.modifiers.alt) {
-                    close_popup();
-                } else {
-                    list.move_highlight(-1);
-                }
-                return EventResult::accept;
+            case Key::up: list.move_highlight(-1); return EventResult::accept;
             case Key::down: list.move_highlight(1); return EventResult::accept;
             case Key::page_up: list.move_highlight(-(ComboPopup::VISIBLE_ENTRIES - 1)); return EventResult::accept;
             case Key::page_down: list.move_highlight(ComboPopup::VISIBLE_ENTRIES - 1); return EventResult::accept;
@@ -236,6 +234,10 @@ EventResult ComboBox::handle_key(const KeyEvent& e) {
             case Key::tab: close_popup(); return EventResult::reject;
             default: return EventResult::accept;
         }
+    }
+    if (e.key == F4) {
+        open_popup();
+        return EventResult::accept;
     }
     const int i = current_index();
     switch (e.key) {
@@ -287,8 +289,9 @@ ComboPopup::ComboPopup(ComboBox& owner) : owner_(owner) {
             fill.radius = CONTROL_RADIUS;
             auto& touch = row.add<TouchArea>();
             fill.background = [this, index, &touch] {
+                // Only the row under the pointer or the keys is shaded; the current one has its pill.
                 if (touch.pressed()) return palette().item_pressed;
-                if (highlighted() == index() || owner_.current_index() == index()) return palette().item_hover;
+                if (highlighted() == index()) return palette().item_hover;
                 return Color::transparent();
             };
             // The current entry's accent pill, as in the native lists.

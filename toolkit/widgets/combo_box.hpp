@@ -3,7 +3,8 @@
 // below itself (scrolling when long). A user's choice sets `current_index`,
 // then invokes `selected`; writes from the program notify nobody. Keys: Up,
 // Down, Home, End choose while closed; Return, Space, F4 or Alt+Down open;
-// while open they move through the list, Return picks and Escape closes.
+// while open they move through the list, Return, F4, Alt+Up and Alt+Down pick
+// and Escape closes.
 // Typed characters go to the next entry starting with them (highlighted while
 // open, chosen while closed); characters within a second of each other add up
 // to a prefix.

@@ -14,7 +14,8 @@ namespace toolkit::widgets {
 
 namespace {
 constexpr float TEXT_INSET = 11;
-enum MenuCommand { undo_command, cut_command, copy_command, paste_command, delete_command, select_all_command };
+// Item indices, separators counted.
+enum MenuCommand { undo_command, cut_command = 2, copy_command, paste_command, delete_command, select_all_command = 7 };
 }  // namespace
 
 MenuTextInput::MenuTextInput() = default;
@@ -29,25 +30,23 @@ bool MenuTextInput::menu_open() const {
 
 EventResult MenuTextInput::handle_pointer(const PointerEvent& local) {
     if (local.button == PointerButton::right) {
-        if (local.kind == PointerEvent::Kind::press) {
-            if (!has_focus()) focus();
-        } else if (local.kind == PointerEvent::Kind::release) {
-            const Point at = window_position();
-            open_context_menu({at.x + local.position.x, at.y + local.position.y});
-        }
+        // The menu comes with the system's request that follows the release.
+        if (local.kind == PointerEvent::Kind::press && !has_focus()) focus();
         return EventResult::accept;
     }
     return TextInput::handle_pointer(local);
 }
 
-EventResult MenuTextInput::handle_key(const KeyEvent& e) {
-    // Shift+F10, the keyboard's way to the context menu.
-    if (e.kind == KeyEvent::Kind::press && e.key == Key(std::uint16_t(Key::f1) + 9) && e.modifiers.shift) {
+bool MenuTextInput::context_menu_requested(std::optional<Point> at) {
+    if (!enabled()) return false;
+    if (at) {
+        open_context_menu(*at);
+    } else {
+        // From the keyboard: under the caret.
         const Rect caret = caret_rect();
-        open_context_menu({caret.x, caret.y + caret.height});
-        return EventResult::accept;
+        open_context_menu({caret.x, caret.y + caret.height}, true);
     }
-    return TextInput::handle_key(e);
+    return true;
 }
 
 void MenuTextInput::set_focused(bool f) {
@@ -55,7 +54,7 @@ void MenuTextInput::set_focused(bool f) {
     show_focus(f || menu_open());
 }
 
-void MenuTextInput::open_context_menu(Point at) {
+void MenuTextInput::open_context_menu(Point at, bool from_keyboard) {
     if (!enabled()) return;
     const bool editable = !read_only();
     const bool selection = has_selection();
@@ -65,12 +64,14 @@ void MenuTextInput::open_context_menu(Point at) {
     }
     PopupMenu& menu = menu_.get(*this);
     menu.items = std::vector<MenuItem>{
-        {"Undo", editable && can_undo(), "Ctrl+Z"},
-        {"Cut", selection && editable, "Ctrl+X"},
-        {"Copy", selection, "Ctrl+C"},
-        {"Paste", can_paste, "Ctrl+V"},
-        {"Delete", selection && editable, "Del"},
-        {"Select All", !text().empty(), "Ctrl+A"},
+        {"&Undo", editable && can_undo(), "Ctrl+Z"},
+        {.separator = true},
+        {"Cu&t", selection && editable, "Ctrl+X"},
+        {"&Copy", selection, "Ctrl+C"},
+        {"&Paste", can_paste, "Ctrl+V"},
+        {"&Delete", selection && editable, "Del"},
+        {.separator = true},
+        {"Select &All", !text().empty(), "Ctrl+A"},
     };
     menu.activated = [this](int command) {
         switch (command) {
@@ -87,7 +88,7 @@ void MenuTextInput::open_context_menu(Point at) {
         // Focus is back on the field (or elsewhere); its look follows.
         if (TreeHost* w = host()) show_focus(w->focused() == this);
     };
-    menu.popup(at);
+    menu.popup(at, from_keyboard);
 }
 
 namespace detail {

@@ -2,8 +2,8 @@
 // LineEdit: the standard single-line text field. `edited` runs after every
 // change the user makes (typing, deleting, cutting, pasting, the accessibility
 // set-value action, undo and redo), never for writes of `text`; Return runs `accepted`.
-// A right click (or Shift+F10) opens the standard menu: Undo, Cut, Copy, Paste, Delete
-// and Select All.
+// A right click, Shift+F10 or the Menu key opens the standard menu: Undo | Cut, Copy,
+// Paste, Delete | Select All. Tab into the field selects its text.
 // MenuTextInput: a bare TextInput with that same menu, for fields drawn their own way.
 
 #include <string>
@@ -23,13 +23,14 @@ public:
     MenuTextInput();
     ~MenuTextInput() override;
 
-    // The context menu at window coordinates (what a right click does).
-    void open_context_menu(Point at);
+    // The context menu at window coordinates (what a right click does; the keyboard's
+    // underlines its access keys).
+    void open_context_menu(Point at, bool from_keyboard = false);
     PopupMenu* context_menu() const;
     bool menu_open() const;
 
     EventResult handle_pointer(const PointerEvent& local) override;
-    EventResult handle_key(const KeyEvent& e) override;
+    bool context_menu_requested(std::optional<Point> at) override;
     void set_focused(bool f) override;
 
 protected:
@@ -79,7 +80,7 @@ public:
     void select_all() { input_->select_all(); }
 
     // The context menu at window coordinates (what a right click does).
-    void open_context_menu(Point at) { input_->open_context_menu(at); }
+    void open_context_menu(Point at, bool from_keyboard = false) { input_->open_context_menu(at, from_keyboard); }
     PopupMenu* context_menu() const { return input_->context_menu(); }
     bool menu_open() const { return input_->menu_open(); }
 

@@ -49,6 +49,9 @@ public:
     // The pointer no longer reaches the window (the capture was taken away, the system
     // minimised it): hover ends and a press is cancelled without a click.
     virtual void handle_pointer_lost() {}
+    // The user asked for a context menu: with the pointer at `at` (logical px), or from the
+    // keyboard (none) for the focused element. Returns whether a menu opened.
+    virtual bool handle_context_menu(std::optional<Point> /*at*/) { return false; }
     // Paints what changed into `target` (physical size, resized by the window as
     // needed) and returns the device rectangle to present (empty: nothing).
     virtual IntRect render(PixelBuffer& target) = 0;
@@ -80,6 +83,10 @@ public:
     virtual void set_cursor(CursorShape shape) = 0;
     // Where the caret of the focused text input is (logical px), for the IME window.
     virtual void set_text_input_area(std::optional<Rect> caret) = 0;
+    // The user's caret blink interval (on, then off, this long each); none: a solid caret.
+    virtual std::optional<Duration> caret_blink_time() const { return std::nullopt; }
+    // True when menus underline their access keys always, not only when opened from the keyboard.
+    virtual bool menu_underlines_always() const { return false; }
 
     virtual std::optional<std::string> clipboard_text() = 0;
     virtual void set_clipboard_text(std::string_view utf8) = 0;

@@ -524,6 +524,16 @@ void Window::handle_key(const KeyEvent& ev) {
     if (r == EventResult::reject && tab) focus_next(ev.modifiers.shift ? Order::reverse : Order::forward);
 }
 
+bool Window::handle_context_menu(std::optional<Point> at) {
+    update_dynamic_places();
+    drop_hidden_focus();
+    // From the pointer, for what lies under it; from the keyboard, for what has the focus.
+    Element* from = at ? hit(*root_, *at, false) : focus_;
+    for (Element* e = from; e; e = e->parent())
+        if (e->context_menu_requested(at)) return true;
+    return false;
+}
+
 namespace {
 // Focus scopes hold the keys of a region; they are not stops of their own.
 bool is_tab_stop(const Element& e) { return e.focusable() && !e.catches_lost_focus() && e.visible_in_window(); }
@@ -570,6 +580,7 @@ void Window::focus_next(Order order) {
         next = !seen ? n - 1 : before + n - 1;
     Element* target = stops[next % n];
     set_focus(target);
+    target->tabbed_into();
     update_dynamic_places();
     bring_into_view(*target);
 }

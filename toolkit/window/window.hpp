@@ -101,6 +101,8 @@ public:
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
     bool animations_held() const override { return !shown_once_; }
+    std::optional<Duration> caret_blink_time() const override { return backend_->caret_blink_time(); }
+    bool menu_underlines_always() const override { return backend_->menu_underlines_always(); }
     FontSpec default_font() const override {
         return {default_font_family(), default_font_size(), default_font_weight()};
     }
@@ -144,6 +146,7 @@ private:
     void handle_activation(bool active) override;
     void handle_frame() override;
     void handle_pointer_lost() override { end_pointer(); }
+    bool handle_context_menu(std::optional<Point> at) override;
     // Hover, press and capture end; nothing is hovered until the pointer moves again.
     void end_pointer();
     void push_limits_and_size();

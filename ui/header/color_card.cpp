@@ -171,7 +171,8 @@ void ColorCard::toggle_edit() {
         color_entered(hex_input());
         return;
     }
-    hex_input = hex_text();
+    // A new edit: the text written afresh, with no undo history from an abandoned one.
+    field_->set_text(hex_text());
     hex_editing = true;
     field_->focus();
     field_->select_all();

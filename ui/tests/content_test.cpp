@@ -276,7 +276,7 @@ TEST_CASE("the hex field has the standard context menu; its Undo keeps the edit 
     f.platform.advance(20ms);
     REQUIRE(field.menu_open());
     CHECK(f.mw->hex_editing());  // the menu borrowing focus ends nothing
-    REQUIRE(field.context_menu()->items().size() == 6);
+    REQUIRE(field.context_menu()->items().size() == 8);
     field.context_menu()->pick(0);  // Undo
     f.platform.advance(20ms);
     CHECK(f.mw->hex_input() == "#FF6B35");
@@ -308,6 +308,47 @@ TEST_CASE("Tab inserts nothing; entering again after Escape shows the hex text, 
     f.platform.advance(20ms);
     CHECK(f.mw->hex_editing());
     CHECK(f.log().empty());
+}
+
+TEST_CASE("an abandoned edit leaves no undo history to the next one") {
+    const toolkit::Modifiers ctrl{.control = true};
+    struct Case {
+        const char* name;
+        void (*abandon)(Fixture&);
+    };
+    const Case cases[] = {
+        {"typed, then deleted after a pause",
+         [](Fixture& f) {
+             f.native().key_press(Key::end);
+             f.native().type("zz");
+             f.platform.advance(1100ms);
+             f.native().key_press(Key::backspace);
+             f.native().key_press(Key::backspace);
+         }},
+        {"typed, then undone", [](Fixture& f) {
+             f.native().type("x");
+             f.native().key_press(Key::z, {.control = true});
+         }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        Fixture f;
+        auto& card = f.card();
+        f.click(card.edit());
+        c.abandon(f);
+        REQUIRE(f.mw->hex_input() == "#FF6B35");
+        f.native().key_press(Key::escape);
+        f.click(card.edit());
+        REQUIRE(f.mw->hex_editing());
+        REQUIRE(card.field().selected_text() == "#FF6B35");
+        for (Key k : {Key::z, Key::y}) {
+            f.native().key_press(k, ctrl);
+            CHECK(f.mw->hex_input() == "#FF6B35");
+        }
+        CHECK_FALSE(card.field().can_undo());
+        CHECK_FALSE(card.field().can_redo());
+        CHECK(f.log().empty());
+    }
 }
 
 TEST_CASE("the first press on the hex area only focuses; the next click copies") {
@@ -718,12 +759,7 @@ TEST_CASE("golden images of the window's content") {
                 f.platform.advance(300ms);
                 const std::string name = std::string("ui_content_") + state + (dark ? "_dark" : "_light") +
                                          (scale == 1 ? "_1x" : "_2x");
-#ifdef _WIN32
-                std::filesystem::create_directories("render-out");
-                f.native().pixels().write_png(std::filesystem::path("render-out") / (name + ".png"));
-#else
                 golden::check(name, f.native().pixels());
-#endif
             }
         }
     }

@@ -109,7 +109,7 @@ void build(toolkit::Window& w, Globals& g) {
 }  // namespace
 
 TEST_CASE("gallery of the shared widgets in both themes at scale 1 and 2") {
-    if (!std::filesystem::exists(test_fonts::DEJAVU)) return;  // fonts come from the setup script
+    REQUIRE_MESSAGE(std::filesystem::exists(test_fonts::DEJAVU), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         for (float scale : {1.0f, 2.0f}) {
             toolkit::HeadlessPlatform platform;
@@ -125,13 +125,7 @@ TEST_CASE("gallery of the shared widgets in both themes at scale 1 and 2") {
             const auto& px = toolkit::HeadlessPlatform::backend_of(window).pixels();
             const std::string name =
                 std::string("ui_gallery_") + (dark ? "dark" : "light") + (scale == 1 ? "_1x" : "_2x");
-#ifdef _WIN32
-            // Under Wine the file fonts may be missing or hinted apart; only look.
-            std::filesystem::create_directories("render-out");
-            px.write_png(std::filesystem::path("render-out") / (name + ".png"));
-#else
             golden::check(name, px);
-#endif
         }
     }
 }

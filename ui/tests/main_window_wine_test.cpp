@@ -217,9 +217,7 @@ TEST_CASE("typing reaches a page's text input, and nothing once the settings pag
 }
 
 // Run in the child at 192 DPI only: the window at scale 2, crisp outline and icons.
-TEST_CASE("the window at scale 2") {
-    const char* expect = std::getenv("MAIN_WINDOW_EXPECT_DPI");
-    if (!expect || !*expect) return;
+TEST_CASE("the window at scale 2" * doctest::skip(!test::has_variable("MAIN_WINDOW_EXPECT_DPI"))) {
     // Small enough to lie wholly on the 1080-px test screen at this position.
     Native n({}, {400, 420});
     REQUIRE(n.hwnd);
@@ -248,9 +246,7 @@ TEST_CASE("the window at scale 2") {
 }
 
 // Every new process takes the changed DPI, so this runs alone (its own serial test) and undoes it.
-TEST_CASE("child run at DPI 192") {
-    const char* parent = std::getenv("MAIN_WINDOW_DPI_PARENT");
-    if (!parent || !*parent) return;
+TEST_CASE("child run at DPI 192" * doctest::skip(!test::has_variable("MAIN_WINDOW_DPI_PARENT"))) {
     SetEnvironmentVariableW(L"MAIN_WINDOW_DPI_PARENT", nullptr);
     CHECK(test::run_child_at_dpi(192, L"the window at scale 2", L"MAIN_WINDOW_EXPECT_DPI") == 0);
 }

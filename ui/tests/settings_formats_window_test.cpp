@@ -313,7 +313,7 @@ TEST_CASE("the template field: every user change notifies once with the new text
     ui::MainWindow& w = p.h.window();
     p.show("settings.custom_template");
     LineEdit& edit = p.edit();
-    auto context = [&](int item) {  // Undo 0, Cut 1, Copy 2, Paste 3, Delete 4, Select All 5
+    auto context = [&](int item) {  // Undo 0, Cut 2, Copy 3, Paste 4, Delete 5, Select All 7
         p.h.click("settings.custom_template", PointerButton::right);
         REQUIRE(edit.menu_open());
         edit.context_menu()->pick(item);
@@ -330,11 +330,11 @@ TEST_CASE("the template field: every user change notifies once with the new text
         {"typing {r}", "", [&] { p.h.type("{r}"); }, {"{", "{r", "{r}"}, ""},
         {"paste through the keyboard", "x", [&] { p.h.headless().clipboard = "abc"; p.h.key(Key::v, {false, true, false, false}); },
          {"xabc"}, "abc"},
-        {"cut through the menu", "{r}-{g}", [&] { context(5); p.h.clear_log(); context(1); }, {""}, "{r}-{g}"},
-        {"copy through the menu", "{b}", [&] { context(5); p.h.clear_log(); context(2); }, {}, "{b}"},
-        {"select all through the menu", "{b}", [&] { context(5); }, {}, ""},
-        {"paste through the menu", "", [&] { p.h.headless().clipboard = "{hex}"; context(3); }, {"{hex}"}, "{hex}"},
-        {"delete through the menu", "{b}", [&] { context(5); p.h.clear_log(); context(4); }, {""}, ""},
+        {"cut through the menu", "{r}-{g}", [&] { context(7); p.h.clear_log(); context(2); }, {""}, "{r}-{g}"},
+        {"copy through the menu", "{b}", [&] { context(7); p.h.clear_log(); context(3); }, {}, "{b}"},
+        {"select all through the menu", "{b}", [&] { context(7); }, {}, ""},
+        {"paste through the menu", "", [&] { p.h.headless().clipboard = "{hex}"; context(4); }, {"{hex}"}, "{hex}"},
+        {"delete through the menu", "{b}", [&] { context(7); p.h.clear_log(); context(5); }, {""}, ""},
         {"undo of typing over everything", "Color({r}, {g}, {b})",
          [&] { p.h.key(Key::a, {false, true, false, false}); p.h.type("q"); p.h.key(Key::z, {false, true, false, false}); },
          {"q", "Color({r}, {g}, {b})"}, ""},

@@ -35,12 +35,13 @@ namespace {
 
 struct Scene : harness::WineScene {
     LineEdit& edit() { return dynamic_cast<LineEdit&>(h->get("settings.custom_template")); }
-    // Picks a context menu entry by clicking it (Undo 0, Cut 1, Copy 2, Paste 3, Delete 4, Select All 5).
+    // Picks a context menu entry by clicking it (Undo 0, Cut 2, Copy 3, Paste 4, Delete 5, Select All 7).
     void menu_pick(int item) {
         click_at(h->centre("settings.custom_template"), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
         REQUIRE(settle([&] { return edit().menu_open(); }));
         const toolkit::Point at = edit().context_menu()->window_position();
-        click_at({at.x + 40, at.y + 4 + 30 * float(item) + 15});
+        const toolkit::Rect row = edit().context_menu()->item_rect(item);
+        click_at({at.x + 40, at.y + row.y + row.height / 2});
         REQUIRE(settle([&] { return !edit().menu_open(); }));
     }
     int count(const char* name) { return h->count(name); }
@@ -69,12 +70,12 @@ TEST_CASE("the Formats, Data and About cards under real input") {
 
     // Select All and Cut through the menu: one notification, empty; then Paste.
     s.h->clear_log();
-    s.menu_pick(5);
+    s.menu_pick(7);
     CHECK(s.count("settings-changed") == 0);
-    s.menu_pick(1);
+    s.menu_pick(2);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 1; }));
     CHECK(w.custom_template().empty());
-    s.menu_pick(3);
+    s.menu_pick(4);
     REQUIRE(s.settle([&] { return s.count("settings-changed") == 2; }));
     CHECK(w.custom_template() == "{r}\u00b7{g} \u00e9");
     // Undo through the menu takes the paste back and is saved like any change.

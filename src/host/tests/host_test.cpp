@@ -4,6 +4,7 @@
 #include <sddl.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <memory>
 #include <thread>
 
@@ -495,11 +496,9 @@ bool run_second_instance(InstanceRole role = InstanceRole::Other) {
 
 }  // namespace
 
-TEST_CASE("second instance child") {
+TEST_CASE("second instance child" * doctest::skip(!std::getenv("SHADELOOM_SECOND_INSTANCE"))) {
     wchar_t expected[8] = {};
-    if (GetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", expected, 8) == 0) {
-        return;  // only meaningful in the child process
-    }
+    GetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", expected, 8);
     CHECK(claim_single_instance() == (std::wstring(expected) == L"only" ? InstanceRole::Only : InstanceRole::Other));
 }
 

@@ -386,7 +386,7 @@ void expect_like_reference(Live& live, const toolkit::PixelBuffer& shot, const s
     toolkit::PixelBuffer reference;
     RECT reference_client{};
     const Layout layout = live.layout(setup, &reference, &reference_client);
-    if (!live.real_core) return;
+    E2E_REQUIRE(live.real_core, "the harness program did not take the window's size");
     const RECT c = live.client();
     for (const std::string& name : names) {
         RECT there = layout.rect(name);
@@ -479,8 +479,8 @@ TEST_CASE("the whole program end to end") {
     progress.step = "2 pick with the hotkey";
     const std::uint32_t picked = shadeloom::test::pattern_color(PICK_X, PICK_Y);
     const std::string picked_hex = "#" + hex6(picked);
-    // The pointer waits at the pick point: under Wine the overlay of another process gets no
-    // pointer messages here, so it picks where the pointer was when it opened.
+    // The pointer waits at the pick point: under Wine the overlay of another process does not
+    // always get the pointer's moves here, while it takes the point where it opened in any case.
     send_input::mouse_to(PICK_X, PICK_Y);
     E2E_REQUIRE(e2e::wait_pointer_at(PICK_X, PICK_Y), "the pointer did not reach the pick point");
     SetForegroundWindow(live.window);
@@ -494,9 +494,10 @@ TEST_CASE("the whole program end to end") {
                     return GetCursorPos(&p) && std::abs(p.x - PICK_X) <= 1 && std::abs(p.y - PICK_Y) <= 1;
                 }),
                 "the pointer did not reach the pick point");
-    // The overlay takes the point from its own pointer messages, which come a little later. The
-    // magnifier follows the pointer: somewhere near it the screen leaves the pattern (not in
-    // this run, where the overlay is not drawn: hence a warning, after a short wait).
+    // The magnifier follows the pointer: somewhere near it the screen leaves the pattern. Under
+    // Wine the overlay is often stacked below this test's pattern window on the X screen (the
+    // two belong to different processes, and no window manager restacks them), so the screen
+    // may show the pattern alone: hence a warning, after a short wait.
     auto magnifier_shown = [] {
         const RECT around{PICK_X - 150, PICK_Y - 150, PICK_X + 151, PICK_Y + 151};
         const std::vector<std::uint32_t> picture = e2e::screen_picture(around);

@@ -118,6 +118,10 @@ std::shared_ptr<CoreServices> CoreFixture::services() {
     if (fill_picker) {
         s->start_pick = [this](AppState&) { log.push_back("start_pick"); };
         s->pick_in_progress = [this] { return picking; };
+        s->is_window_visible = [this](NativeHandle) { return system_shows_window; };
+        s->set_transitions_disabled = [this](NativeHandle, bool disabled) {
+            log.push_back(disabled ? "transitions off" : "transitions on");
+        };
     }
     s->native_frame = [this] {
         NativeFrame n;

@@ -70,6 +70,7 @@ struct CoreFixture {
     bool host_available = true;
     std::optional<HotkeyOutcome> hotkey_outcome = HotkeyOutcome{"Ctrl+Alt+C", "", std::nullopt};
     bool picking = false;
+    bool system_shows_window = true;  // what the main window's handle answers to a pick
     bool fill_picker = true;
     std::optional<std::uint32_t> apps_use_light_theme;  // nothing: the read fails
     int handle_from_query = -1;                          // -1: the window never gets a handle

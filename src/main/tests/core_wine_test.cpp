@@ -20,6 +20,7 @@
 #include "main/tests/library_text.hpp"
 #include "main/tests/window_twin.hpp"
 #include "settings/store.hpp"
+#include "toolkit/backends/win32/tests/child_process.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
 
@@ -503,9 +504,9 @@ TEST_CASE("the Windows services") {
     }
 }
 
-TEST_CASE("exe path child") {
+TEST_CASE("exe path child" * doctest::skip(!::test::has_variable("CORE_EXPECT_EXE"))) {
     wchar_t expected[1024] = {};
-    if (!GetEnvironmentVariableW(L"CORE_EXPECT_EXE", expected, 1024)) return;  // only in the child
+    REQUIRE(GetEnvironmentVariableW(L"CORE_EXPECT_EXE", expected, 1024));
     const std::optional<fs::path> path = make_win32_services()->exe_path();
     REQUIRE(path);
     CHECK(*path == fs::path(expected));

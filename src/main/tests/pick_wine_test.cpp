@@ -1,5 +1,5 @@
 // Picks over a real running core in this process: the main window out of the way and back,
-// the result step's history, colour, copy and toast, nothing once the state is gone, and every
+// the picked colour applied, nothing once the state is gone, refused and failed starts, and every
 // way the colour changes (the result step among them) reaching the settings page's format captions.
 #include <doctest/doctest.h>
 
@@ -189,50 +189,6 @@ TEST_CASE("a pick from start to result step") {
     }
 }
 
-TEST_CASE("the copy follows copy_format and the format flags; the history stays canonical") {
-    struct Case {
-        const char* format;
-        bool upper, hash, auto_copy;
-    };
-    const Rgb colour{0xA1, 0x0B, 0xC3};
-    RunningCore core;
-    AppState& state = core.state();
-    for (const Case c : {Case{"hex", false, false, true}, {"rgb", true, true, true}, {"hsl", false, true, true},
-                         {"hex", true, true, false}}) {
-        CAPTURE(c.format);
-        state.history.clear();
-        state.current_color = Rgb{};
-        core.clipboard.clear();
-        core.app->window->toast_text.set(std::string());
-        state.settings.picker.copy_format = c.format;
-        state.settings.picker.auto_copy = c.auto_copy;
-        state.settings.format.hex_upper = c.upper;
-        state.settings.format.hex_hash = c.hash;
-        on_pick_result(state, PickResult{true, colour}, true, false);
-        CHECK(state.history == std::vector<std::string>{"#A10BC3"});
-        CHECK(state.current_color == colour);
-        if (c.auto_copy) {
-            CHECK(core.clipboard == std::vector<std::string>{format_color(colour, c.format, state.settings.format)});
-        } else {
-            CHECK(core.clipboard.empty());
-            CHECK(core.app->window->toast_text().empty());
-        }
-    }
-}
-
-TEST_CASE("a gone main window keeps the history but still copies") {
-    RunningCore core;
-    AppState& state = core.state();
-    state.settings.picker.copy_format = "hex";
-    state.settings.picker.auto_copy = true;
-    state.history = {"#000001"};
-    core.app->window.reset();
-    REQUIRE_FALSE(window_of(state));
-    on_pick_result(state, PickResult{true, Rgb{0x12, 0x34, 0x56}}, true, false);
-    CHECK(state.history == std::vector<std::string>{"#000001"});
-    CHECK(core.clipboard == std::vector<std::string>{"#123456"});
-}
-
 TEST_CASE("the state gone at the timer or at the completion: nothing happens") {
     SUBCASE("at the timer") {
         RunningCore core;
@@ -301,24 +257,6 @@ TEST_CASE("a failed capture or overlay window cancels at once and brings a hidde
     }
 }
 
-TEST_CASE("one pick through the picker's result step") {
-    RunningCore core;
-    AppState& state = core.state();
-    state.settings.picker.auto_copy = true;
-    state.settings.picker.copy_format = "hex";
-    state.history = {"#00AAFF", "#A1B2C3"};
-    (void)ui::main_window_hide(*core.app->window);
-    REQUIRE(pump_for([&] { return !IsWindowVisible(core.hwnd()); }, 3000));
-    on_pick_result(state, PickResult{true, Rgb{0xA1, 0xB2, 0xC3}}, true, true);
-    CHECK(state.history == std::vector<std::string>{"#A1B2C3", "#00AAFF"});
-    CHECK(state.current_color == Rgb{0xA1, 0xB2, 0xC3});
-    CHECK(core.clipboard == std::vector<std::string>{"#A1B2C3"});
-    CHECK(core.app->window->toast_text() == "Copied #A1B2C3");
-    CHECK(core.app->window->toast_visible());
-    CHECK(state.desktop->window_visible);
-    CHECK(pump_for([&] { return IsWindowVisible(core.hwnd()) != 0; }, 3000));
-}
-
 TEST_CASE("every way the colour changes rewrites the settings page's format captions") {
     RunningCore core;
     AppState& state = core.state();
@@ -331,7 +269,9 @@ TEST_CASE("every way the colour changes rewrites the settings page's format capt
         {"typed entry", [&] { w.color_entered("#112233"); }},
         {"strip cell", [&] { w.set_color(w.shade_items()->rows()[0].label); }},
         {"the pick's result step",
-         [&] { on_pick_result(state, PickResult{true, Rgb{0x3A, 0x7B, 0xD5}}, true, false); }},
+         [&] {
+             on_pick_result(state, PickResult{true, Rgb{0x3A, 0x7B, 0xD5}}, PickRequest{state.weak_from_this()});
+         }},
         // The complement of a colour far from grey, which rotation leaves alone.
         {"set-color from a page", [&] { w.set_color(w.harmony_rows()->rows()[0].colors->rows()[1].label); }},
         {"set-hsl", [&] { w.set_hsl(200, 100, 50); }},

@@ -78,10 +78,7 @@ void record_call(const char* method) {
 
 TEST_CASE("a UI Automation client's calls reach the providers on the window's thread") {
     test::UiaClient client;
-    if (!client.usable()) {
-        MESSAGE("uiautomationcore.dll has no client node API here; skipped");
-        return;
-    }
+    REQUIRE_MESSAGE(client.usable(), "uiautomationcore.dll has no client node API");
     APTTYPE type{};
     APTTYPEQUALIFIER qualifier{};
     REQUIRE(CoGetApartmentType(&type, &qualifier) == CO_E_NOTINITIALIZED);

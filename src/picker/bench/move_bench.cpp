@@ -26,9 +26,10 @@ const shadeloom::TextPainter NO_TEXT{
 void render_move(benchmark::State& state) {
     const double scale = static_cast<double>(state.range(0));
     const shadeloom::MagnifierLayout m = shadeloom::magnifier_layout(scale);
-    std::vector<std::uint32_t> out(static_cast<std::size_t>(m.W) * m.H);
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(m.width) * m.height);
     for (auto _ : state) {
-        const auto f = shadeloom::bench::measure_moves(scale, shadeloom::PixelBuffer{out.data(), m.W, m.H}, NO_TEXT, 50);
+        const auto f =
+            shadeloom::bench::measure_moves(scale, shadeloom::PixelBuffer{out.data(), m.width, m.height}, NO_TEXT, 50);
         benchmark::DoNotOptimize(f);
     }
 }
@@ -39,8 +40,9 @@ BENCHMARK(render_move)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     for (int s = 1; s <= 3; ++s) {
         const shadeloom::MagnifierLayout m = shadeloom::magnifier_layout(s);
-        std::vector<std::uint32_t> out(static_cast<std::size_t>(m.W) * m.H);
-        const auto f = shadeloom::bench::measure_moves(s, shadeloom::PixelBuffer{out.data(), m.W, m.H}, NO_TEXT);
+        std::vector<std::uint32_t> out(static_cast<std::size_t>(m.width) * m.height);
+        const auto f =
+            shadeloom::bench::measure_moves(s, shadeloom::PixelBuffer{out.data(), m.width, m.height}, NO_TEXT);
         std::printf("picker/move scale%d: native %.3f ms, allocations %ld\n", s, f.median_ms, f.allocations_per_move);
     }
     benchmark::Initialize(&argc, argv);

@@ -187,7 +187,7 @@ int main() {
 
     for (int s = 1; s <= 3; ++s) {
         const MagnifierLayout m = magnifier_layout(s);
-        std::optional<DibSurface> out = create_dib(m.W, m.H);
+        std::optional<DibSurface> out = create_dib(m.width, m.height);
         picker_detail::GdiText text("Segoe UI");
         text.set_target(out->dc());
         const bench::MoveFigures f = bench::measure_moves(s, out->buffer(), text.painter());

@@ -60,15 +60,16 @@ struct Reference {
         const CaptureView& cap = view.capture;
         const MagnifierLayout m = magnifier_layout(s);
         const PixelRect place = place_magnifier(m, f.monitor, f.cursor_x, f.cursor_y);
-        out.assign(static_cast<std::size_t>(m.W) * m.H, 0);
+        out.assign(static_cast<std::size_t>(m.width) * m.height, 0);
         const double Z = MAGNIFIER_ZOOMS[f.zoom_index];
         const Rgb srgb = sample_average(cap, f.spot_size, f.cursor_x, f.cursor_y);
         const std::uint32_t S = std::uint32_t{srgb.r} << 16 | std::uint32_t{srgb.g} << 8 | srgb.b;
         const std::uint32_t LS = lighten(S, 0.45);
         const int hs = static_cast<int>(f.spot_size / 2);
-        const double c0 = m.P + m.L / 2.0, R0 = m.L / 2, Wr = std::max(4 * s, 3.0);
+        const double c0 = m.padding + m.lens / 2.0, R0 = m.lens / 2, Wr = std::max(4 * s, 3.0);
         const double w = std::max(round_i32(s), 1);
-        const double by = m.P + m.L + m.IG + m.B / 2, sx = m.P + m.B / 2 + 2 * s, rs = 0.26 * m.B;
+        const double by = m.padding + m.lens + m.lens_bar_gap + m.bar_height / 2,
+                     sx = m.padding + m.bar_height / 2 + 2 * s, rs = 0.26 * m.bar_height;
         const auto bg = [&](int X, int Y) {
             X = std::clamp(X, 0, cap.width - 1);
             Y = std::clamp(Y, 0, cap.height - 1);
@@ -85,14 +86,16 @@ struct Reference {
                 return X >= r.left && X < r.right && Y >= r.top && Y < r.bottom;
             });
         };
-        for (int j = 0; j < m.H; ++j) {
-            for (int k = 0; k < m.W; ++k) {
+        for (int j = 0; j < m.height; ++j) {
+            for (int k = 0; k < m.width; ++k) {
                 const double dx = k + 0.5 - c0, dy = j + 0.5 - c0, r = std::sqrt(dx * dx + dy * dy);
                 std::uint32_t N = bg(place.left + k, place.top + j);
                 double d = std::sqrt(dx * dx + (dy - 2 * s) * (dy - 2 * s)) - R0;
-                if (-1 < d && d < m.P) N = darken(N, 0.28 * std::pow(1 - std::max(d, 0.0) / m.P, 2));
-                d = sdf(k + 0.5, j + 0.5, c0, by + 2 * s, m.L, m.B, m.B / 2);
-                if (-1 < d && d < 0.8 * m.P) N = darken(N, 0.25 * std::pow(1 - std::max(d, 0.0) / (0.8 * m.P), 2));
+                if (-1 < d && d < m.padding) N = darken(N, 0.28 * std::pow(1 - std::max(d, 0.0) / m.padding, 2));
+                d = sdf(k + 0.5, j + 0.5, c0, by + 2 * s, m.lens, m.bar_height, m.bar_height / 2);
+                if (-1 < d && d < 0.8 * m.padding) {
+                    N = darken(N, 0.25 * std::pow(1 - std::max(d, 0.0) / (0.8 * m.padding), 2));
+                }
                 const double U = std::clamp(R0 - r + 0.5, 0.0, 1.0);
                 if (U > 0) {
                     const double V = std::clamp(R0 - Wr - r + 0.5, 0.0, 1.0);
@@ -122,7 +125,8 @@ struct Reference {
                     if (R0 - r < 1.5 * w) c = score(S) >= 1100 ? darken(c, 0.35) : lighten(c, 0.5);
                     N = mix(N, c, U);
                 }
-                const double Q = std::clamp(0.5 - sdf(k + 0.5, j + 0.5, c0, by, m.L, m.B, m.B / 2), 0.0, 1.0);
+                const double Q =
+                    std::clamp(0.5 - sdf(k + 0.5, j + 0.5, c0, by, m.lens, m.bar_height, m.bar_height / 2), 0.0, 1.0);
                 if (Q > 0) {
                     std::uint32_t t = mix(N, 0x1C1D22, 0.94);
                     const double e = rs - std::sqrt(std::pow(k + 0.5 - sx, 2) + std::pow(j + 0.5 - by, 2));
@@ -130,7 +134,7 @@ struct Reference {
                     if (Y > 0) t = mix(t, e < w ? LS : S, Y);
                     N = mix(N, t, Q);
                 }
-                out[static_cast<std::size_t>(j) * m.W + k] = N;
+                out[static_cast<std::size_t>(j) * m.width + k] = N;
             }
         }
     }
@@ -168,8 +172,8 @@ struct Rendered {
 Rendered render(MagnifierRenderer& r, const OverlayView& view, const MagnifierFrame& f, double s, const TextPainter& text) {
     r.set_scale(s);
     Rendered out;
-    out.w = r.layout().W;
-    out.h = r.layout().H;
+    out.w = r.layout().width;
+    out.h = r.layout().height;
     out.px.assign(static_cast<std::size_t>(out.w) * out.h, 0xDEADBEEF);
     out.place = r.place(f);
     out.sampled = r.render(PixelBuffer{out.px.data(), out.w, out.h}, view, f, text);
@@ -354,7 +358,7 @@ TEST_CASE("scale changes below 0.01 are ignored") {
     CHECK_FALSE(r.set_scale(1.009));
     CHECK(r.scale() == 1.0);
     CHECK(r.set_scale(1.5));
-    CHECK(r.layout().L == 264);
+    CHECK(r.layout().lens == 264);
 }
 
 TEST_CASE("hint bubble geometry") {
@@ -400,7 +404,7 @@ void check_golden(const std::string& name, const std::vector<std::uint32_t>& px,
     stbi_write_png(out_path.c_str(), w, h, 3, rgb.data(), w * 3);
     const std::string golden = std::string(GOLDEN_DIR) + "/" + name + ".png";
     if (const char* u = std::getenv("SHADELOOM_UPDATE_GOLDENS"); u && *u == '1') {
-        stbi_write_png(golden.c_str(), w, h, 3, rgb.data(), w * 3);
+        REQUIRE(stbi_write_png(golden.c_str(), w, h, 3, rgb.data(), w * 3));
         return;
     }
     int gw = 0, gh = 0, n = 0;

@@ -147,13 +147,13 @@ TEST_CASE("magnifier_layout at common scales") {
     for (const Case c : {Case{1, {176, 12, 8, 30, 16, 200, 238}}, {1.25, {220, 15, 10, 38, 20, 250, 298}},
                          {1.5, {264, 18, 12, 45, 24, 300, 357}}, {2, {352, 24, 16, 60, 32, 400, 476}}}) {
         const MagnifierLayout m = magnifier_layout(c.s);
-        CHECK_MESSAGE(m.L == c.m.L, c.s);
-        CHECK(m.P == c.m.P);
-        CHECK(m.IG == c.m.IG);
-        CHECK(m.B == c.m.B);
-        CHECK(m.G == c.m.G);
-        CHECK(m.W == c.m.W);
-        CHECK(m.H == c.m.H);
+        CHECK_MESSAGE(m.lens == c.m.lens, c.s);
+        CHECK(m.padding == c.m.padding);
+        CHECK(m.lens_bar_gap == c.m.lens_bar_gap);
+        CHECK(m.bar_height == c.m.bar_height);
+        CHECK(m.cursor_gap == c.m.cursor_gap);
+        CHECK(m.width == c.m.width);
+        CHECK(m.height == c.m.height);
     }
 }
 

@@ -80,7 +80,7 @@ TEST_CASE("the frozen picture, the magnifier and the bubble on the screen") {
             CHECK(mag.bottom <= c.y);
         }
         // The lens centre shows the cursor's pixel; the next cell its right neighbour.
-        const std::int32_t c0 = m.P + m.L / 2;
+        const std::int32_t c0 = m.padding + m.lens / 2;
         CHECK(s.at(mag.left + c0 - 1, mag.top + c0 - 1) == screen_pattern(c.x, c.y));
         CHECK(s.at(mag.left + c0 - 1 + c.cell, mag.top + c0 - 1) == screen_pattern(c.x + 1, c.y));
         // The bubble: centred, 18 px below the top.

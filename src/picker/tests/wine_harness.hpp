@@ -169,7 +169,7 @@ public:
         return pump_until([&] {
             const PixelRect mag = picker_detail::magnifier_rect();
             const MagnifierLayout m = magnifier_layout(picker_detail::magnifier_scale());
-            const std::int32_t c0 = m.P + m.L / 2;
+            const std::int32_t c0 = m.padding + m.lens / 2;
             for (std::int32_t i = 0; i <= cells; ++i)
                 if (screen_at(mag.left + c0 - 1 + i * cell, mag.top + c0 - 1) != screen_pattern(x + i, y)) return false;
             return true;

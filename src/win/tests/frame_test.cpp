@@ -14,6 +14,7 @@
 
 #include "host/host.hpp"
 #include "toolkit/backends/win32/event_loop.hpp"
+#include "toolkit/backends/win32/tests/child_process.hpp"
 #include "toolkit/backends/win32/tests/fake_host.hpp"
 #include "toolkit/backends/win32/tests/screen.hpp"
 #include "toolkit/backends/win32/tests/send_input.hpp"
@@ -451,9 +452,8 @@ TEST_CASE("a tray start: styled while hidden") {
     CHECK((GetWindowLongPtrW(s.hwnd(), GWL_STYLE) & WS_THICKFRAME) != 0);
 }
 
-TEST_CASE("child run at DPI 144") {
-    const char* parent = std::getenv("FRAME_TEST_DPI_PARENT");
-    if (!parent || !*parent) return;  // only in its own serial run: it changes every new process's DPI
+// Only in its own serial run: it changes every new process's DPI.
+TEST_CASE("child run at DPI 144" * doctest::skip(!::test::has_variable("FRAME_TEST_DPI_PARENT"))) {
     const wchar_t desktop_key[] = L"Control Panel\\Desktop";
     const DWORD dpi = 144;
     REQUIRE(RegSetKeyValueW(HKEY_CURRENT_USER, desktop_key, L"LogPixels", REG_DWORD, &dpi, sizeof dpi) == ERROR_SUCCESS);

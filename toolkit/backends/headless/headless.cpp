@@ -5,6 +5,7 @@
 
 #include "toolkit/core/animation.hpp"
 #include "toolkit/elements/canvas_painter.hpp"
+#include "toolkit/text/utf8.hpp"
 
 namespace toolkit {
 namespace {
@@ -51,6 +52,9 @@ void HeadlessWindowBackend::schedule_frame_task() {
     });
 }
 
+std::optional<Duration> HeadlessWindowBackend::caret_blink_time() const { return platform_.caret_blink_time; }
+bool HeadlessWindowBackend::menu_underlines_always() const { return platform_.menu_underlines_always; }
+
 std::optional<std::string> HeadlessWindowBackend::clipboard_text() { return platform_.clipboard; }
 void HeadlessWindowBackend::set_clipboard_text(std::string_view s) { platform_.clipboard = std::string(s); }
 
@@ -82,6 +86,8 @@ void HeadlessWindowBackend::pointer_release(float x, float y, PointerButton b, M
     e.modifiers = m;
     host_.handle_pointer(e);
     dispatched();
+    // Windows' default handling of the release asks for the menu.
+    if (b == PointerButton::right) context_menu(Point{x, y});
 }
 
 void HeadlessWindowBackend::click(float x, float y, PointerButton b) {
@@ -124,6 +130,7 @@ void HeadlessWindowBackend::key_press(Key k, Modifiers m) {
     e.modifiers = m;
     host_.handle_key(e);
     dispatched();
+    if (k == Key(std::uint16_t(Key::f1) + 9) && m.shift && !m.alt) context_menu(std::nullopt);
 }
 
 void HeadlessWindowBackend::key_release(Key k, Modifiers m) {
@@ -133,21 +140,26 @@ void HeadlessWindowBackend::key_release(Key k, Modifiers m) {
     e.modifiers = m;
     host_.handle_key(e);
     dispatched();
+    if (k == Key::menu) context_menu(std::nullopt);
+}
+
+bool HeadlessWindowBackend::context_menu(std::optional<Point> at) {
+    const bool opened = host_.handle_context_menu(at);
+    dispatched();
+    return opened;
 }
 
 void HeadlessWindowBackend::type(std::string_view text, Modifiers m) {
     // One event per character, as WM_CHAR delivers them.
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        const std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t next = utf8_next(text, i);
         KeyEvent e;
         e.kind = KeyEvent::Kind::text;
-        e.text = std::string(text.substr(i, len));
+        e.text = std::string(text.substr(i, next - i));
         e.modifiers = m;
         host_.handle_key(e);
         dispatched();
-        i += len;
+        i = next;
     }
 }
 

@@ -36,6 +36,8 @@ public:
     void request_frame() override;
     void set_cursor(CursorShape c) override { cursor_ = c; }
     void set_text_input_area(std::optional<Rect> caret) override { caret_ = caret; }
+    std::optional<Duration> caret_blink_time() const override;
+    bool menu_underlines_always() const override;
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(std::string_view s) override;
     std::optional<Rect> work_area() const override { return work_area_; }
@@ -71,8 +73,13 @@ public:
     void click(float x, float y, PointerButton b = PointerButton::left);
     void wheel(float x, float y, float dx, float dy);
     void pointer_leave();
+    // Keys as the system delivers them: Shift+F10 and the release of the Menu key also ask
+    // for a context menu, as a right release does.
     void key_press(Key k, Modifiers m = {});
     void key_release(Key k, Modifiers m = {});
+    // A context menu request of its own (another program's WM_CONTEXTMENU): at the pointer
+    // position `at`, or from the keyboard (none). Returns whether a menu opened.
+    bool context_menu(std::optional<Point> at);
     // Types UTF-8 text as character events, with `m` held.
     void type(std::string_view text, Modifiers m = {});
     // The user resizes the native window, or it moves to a monitor with another scale.
@@ -130,6 +137,10 @@ public:
 
     std::optional<std::string> clipboard;
     float initial_scale = 1;
+    // The user's caret blink interval (none: solid, the default here, so that pictures do
+    // not depend on the moment) and whether menus always underline their access keys.
+    std::optional<Duration> caret_blink_time;
+    bool menu_underlines_always = false;
     // Makes the next window creation fail (once), as a system out of windows would.
     bool fail_next_window = false;
 

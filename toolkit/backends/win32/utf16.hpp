@@ -1,6 +1,6 @@
 #pragma once
-// UTF-8 and UTF-16 at the Windows edge, where the API wants wchar_t: ill-formed UTF-8 becomes
-// U+FFFD a sequence at a time, lone surrogates become U+FFFD.
+// UTF-8 and UTF-16 at the Windows edge, where the API wants wchar_t: toolkit/text/utf8's
+// conversions, so each maximal subpart of ill-formed UTF-8 and each lone surrogate is one U+FFFD.
 
 #include <cstddef>
 #include <string>

@@ -53,6 +53,7 @@ Key key_from_vk(WPARAM vk) {
     case VK_CONTROL: case VK_LCONTROL: case VK_RCONTROL: return Key::control;
     case VK_MENU: case VK_LMENU: case VK_RMENU: return Key::alt;
     case VK_LWIN: case VK_RWIN: return Key::meta;
+    case VK_APPS: return Key::menu;
     default: return Key::unknown;
     }
 }
@@ -341,6 +342,18 @@ struct Win32Window::Impl {
         host.handle_key(e);
     }
 
+    // WM_CONTEXTMENU: (-1, -1) comes from the keyboard (Shift+F10, the Menu key); anything
+    // else is the pointer's screen position, which is ours only over the client area.
+    bool context_menu(LPARAM lparam) {
+        const int x = GET_X_LPARAM(lparam), y = GET_Y_LPARAM(lparam);
+        if (x == -1 && y == -1) return host.handle_context_menu(std::nullopt);
+        if (SendMessageW(hwnd, WM_NCHITTEST, 0, lparam) != HTCLIENT) return false;
+        POINT p{x, y};
+        ScreenToClient(hwnd, &p);
+        const float s = scale();
+        return host.handle_context_menu(Point{float(p.x) / s, float(p.y) / s});
+    }
+
     void place_ime() {
         if (!caret) return;
         HIMC imc = ImmGetContext(hwnd);
@@ -488,8 +501,12 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     case WM_RBUTTONUP:
         button_up(PointerButton::right, lparam);
-        // DefWindowProc turns a right release into WM_CONTEXTMENU; the toolkit has its own.
-        break;
+        loop.after_dispatch();
+        // DefWindowProc answers with WM_CONTEXTMENU at the pointer.
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
+    case WM_CONTEXTMENU:
+        if (context_menu(lparam)) break;
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_MBUTTONUP:
         button_up(PointerButton::middle, lparam);
         break;
@@ -513,11 +530,12 @@ LRESULT Win32Window::Impl::handle(UINT msg, WPARAM wparam, LPARAM lparam) {
         break;
     }
     case WM_KEYDOWN:
-        key(KeyEvent::Kind::press, wparam, lparam);
-        break;
     case WM_KEYUP:
-        key(KeyEvent::Kind::release, wparam, lparam);
-        break;
+        key(msg == WM_KEYDOWN ? KeyEvent::Kind::press : KeyEvent::Kind::release, wparam, lparam);
+        if (wparam != VK_APPS) break;
+        loop.after_dispatch();
+        // DefWindowProc answers the Menu key's release with WM_CONTEXTMENU (lParam -1).
+        return DefWindowProcW(hwnd, msg, wparam, lparam);
     case WM_SYSKEYDOWN:
     case WM_SYSKEYUP:
         key(msg == WM_SYSKEYDOWN ? KeyEvent::Kind::press : KeyEvent::Kind::release, wparam, lparam);
@@ -651,6 +669,18 @@ void Win32Window::set_cursor(CursorShape shape) {
 }
 
 void Win32Window::set_text_input_area(std::optional<Rect> caret) { impl_->set_caret(caret); }
+
+std::optional<Duration> Win32Window::caret_blink_time() const {
+    // INFINITE: the user turned blinking off; 0: the call failed.
+    const UINT ms = GetCaretBlinkTime();
+    if (ms == INFINITE || ms == 0) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
+bool Win32Window::menu_underlines_always() const {
+    BOOL always = FALSE;
+    return SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &always, 0) && always;
+}
 
 std::optional<std::string> Win32Window::clipboard_text() { return win32::clipboard_text(impl_->hwnd); }
 

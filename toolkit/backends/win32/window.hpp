@@ -38,6 +38,9 @@ public:
     void request_frame() override;
     void set_cursor(CursorShape shape) override;
     void set_text_input_area(std::optional<Rect> caret) override;
+    // GetCaretBlinkTime, none when it answers INFINITE; the keyboard cues setting.
+    std::optional<Duration> caret_blink_time() const override;
+    bool menu_underlines_always() const override;
 
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(std::string_view utf8) override;

@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "test_fonts.hpp"
 #include "toolkit/text/text_engine.hpp"
@@ -22,7 +26,47 @@ std::string shown(const TextLayout& l, const TextLayout::Line& line) {
     }
     return s;
 }
+std::uint16_t be16(const std::vector<std::uint8_t>& b, std::size_t at) { return std::uint16_t(b[at] << 8 | b[at + 1]); }
+
+// DejaVu Sans with the units of its English family name replaced by `units` (padded with 'x').
+std::vector<std::uint8_t> dejavu_named(std::u16string_view units) {
+    std::ifstream in(test_fonts::DEJAVU, std::ios::binary);
+    std::vector<std::uint8_t> font{std::istreambuf_iterator<char>(in), {}};
+    REQUIRE(font.size() > 12);
+    std::size_t name = 0;
+    for (std::size_t i = 0, n = be16(font, 4); i < n; ++i) {
+        const std::size_t rec = 12 + 16 * i;
+        if (std::string_view(reinterpret_cast<const char*>(font.data() + rec), 4) == "name")
+            name = std::size_t(be16(font, rec + 8)) << 16 | be16(font, rec + 10);
+    }
+    REQUIRE(name > 0);
+    const std::size_t strings = name + be16(font, name + 4);
+    for (std::size_t i = 0, n = be16(font, name + 2); i < n; ++i) {
+        const std::size_t rec = name + 6 + 12 * i;
+        // Windows, Unicode BMP, US English, the family name
+        if (be16(font, rec) != 3 || be16(font, rec + 2) != 1 || be16(font, rec + 4) != 0x409 || be16(font, rec + 6) != 1)
+            continue;
+        const std::size_t length = be16(font, rec + 8) / 2, at = strings + be16(font, rec + 10);
+        REQUIRE(units.size() <= length);
+        for (std::size_t k = 0; k < length; ++k) {
+            const char16_t u = k < units.size() ? units[k] : u'x';
+            font[at + 2 * k] = std::uint8_t(u >> 8);
+            font[at + 2 * k + 1] = std::uint8_t(u & 0xFF);
+        }
+        return font;
+    }
+    FAIL("DejaVu Sans has no English family name");
+    return {};
+}
+
 }  // namespace
+
+TEST_CASE("a family name outside the BMP is read as surrogate pairs") {
+    const char16_t units[] = {u'D', 0xD83C, 0xDFA8, 0xD800, u'e', 0xDC00, 0};
+    const auto face = FontFace::open(FontBlob::from_bytes(dejavu_named(units)));
+    REQUIRE(face);
+    CHECK(face->family_name() == "D\U0001F3A8\uFFFDe\uFFFDxxxxx");
+}
 
 TEST_CASE("utf8 decoding and caret stops") {
     struct Case {
@@ -33,7 +77,8 @@ TEST_CASE("utf8 decoding and caret stops") {
         {"\xED\x95\x9C\xE2\x98\x85", {0xD55C, 0x2605}},
         {"\xF0\x9F\x98\x80", {0x1F600}},
         {"\xC3", {0xFFFD}},                      // truncated
-        {"\xE2\x98", {0xFFFD, 0xFFFD}},          // truncated, one replacement per byte
+        {"\xE2\x98", {0xFFFD}},                  // truncated: one replacement for what there is
+        {"\xE0\x80\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // overlong: no byte starts a longer sequence
         {"\xC0\xAF", {0xFFFD, 0xFFFD}},          // overlong
         {"\xED\xA0\x80", {0xFFFD, 0xFFFD, 0xFFFD}},  // a surrogate
         {"\x80x", {0xFFFD, 'x'}},
@@ -50,6 +95,7 @@ TEST_CASE("utf8 decoding and caret stops") {
         for (std::size_t k = 0; k + 1 < stops.size(); ++k) {
             CHECK(utf8_next(c.text, stops[k]) == stops[k + 1]);
             CHECK(utf8_prev(c.text, stops[k + 1]) == stops[k]);
+            for (std::size_t at = stops[k]; at < stops[k + 1]; ++at) CHECK(utf8_start(c.text, at) == stops[k]);
         }
         std::string again;
         for (char32_t cp : got) utf8_append(again, cp);

@@ -1,5 +1,6 @@
 #include <doctest/doctest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -17,9 +18,9 @@ std::u32string decode_all(std::string_view text) {
 
 }  // namespace
 
-// Each row shows the three readings of ill-formed input side by side: the readers' strict check,
-// the text layer's one replacement per byte, the Windows edge's one replacement per sequence.
-TEST_CASE("UTF-8 is validated, decoded and converted to UTF-16 by each caller's rule") {
+// Ill-formed input: the readers reject it; the text layer and the Windows edge both give one
+// U+FFFD per maximal subpart, so that a caret stop is one character on either side.
+TEST_CASE("UTF-8 is validated, decoded and converted to UTF-16") {
     struct Case {
         std::string name;
         std::string utf8;
@@ -36,16 +37,19 @@ TEST_CASE("UTF-8 is validated, decoded and converted to UTF-16 by each caller's 
         {"last before the surrogates", "\xED\x9F\xBF", true, U"\uD7FF", u"\uD7FF"},
         {"highest code point", "\xF4\x8F\xBF\xBF", true, U"\U0010FFFF", u"\U0010FFFF"},
         {"stray continuation", "a\x80z", false, U"a\uFFFDz", u"a\uFFFDz"},
-        {"truncated sequence", "a\xE8\x89", false, U"a\uFFFD\uFFFD", u"a\uFFFD"},
-        {"truncated before ascii", "\xE8\x89z", false, U"\uFFFD\uFFFDz", u"\uFFFDz"},
-        {"truncated four-byte", "\xF0\x9F\x8E", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
+        {"truncated sequence", "a\xE8\x89", false, U"a\uFFFD", u"a\uFFFD"},
+        {"truncated before ascii", "\xE8\x89z", false, U"\uFFFDz", u"\uFFFDz"},
+        {"truncated euro sign", "\xE2\x82", false, U"\uFFFD", u"\uFFFD"},
+        {"truncated four-byte", "\xF0\x9F\x8E", false, U"\uFFFD", u"\uFFFD"},
         {"overlong two-byte", "\xC0\xAF", false, U"\uFFFD\uFFFD", u"\uFFFD\uFFFD"},
-        {"overlong three-byte", "\xE0\x9F\xBF", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
-        {"overlong four-byte", "\xF0\x8F\xBF\xBF", false, U"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", false, U"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD"},
+        {"overlong three-byte", "\xE0\x80\x80", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD"},
+        {"overlong three-byte, highest", "\xE0\x9F\xBF", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD"},
+        {"overlong four-byte", "\xF0\x8F\xBF\xBF", false, U"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"encoded surrogate", "\xED\xA0\x80", false, U"\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", false, U"\uFFFD\uFFFD\uFFFD\uFFFD", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"lead past U+10FFFF", "\xF5\x80", false, U"\uFFFD\uFFFD", u"\uFFFD\uFFFD"},
         {"invalid lead byte", "\xFF", false, U"\uFFFD", u"\uFFFD"},
+        {"broken sequence, then a whole one", "\xE2\x82\xE2\x82\xAC", false, U"\uFFFD\u20AC", u"\uFFFD\u20AC"},
     };
     for (const Case& c : cases) {
         CAPTURE(c.name);
@@ -56,6 +60,16 @@ TEST_CASE("UTF-8 is validated, decoded and converted to UTF-16 by each caller's 
             CHECK(utf16_to_utf8(c.utf16) == c.utf8);
             CHECK(utf16_to_utf8_strict(c.utf16) == c.utf8);
         }
+    }
+}
+
+TEST_CASE("what is no code point is written as U+FFFD") {
+    for (const char32_t c : {char32_t(0xD800), char32_t(0xDBFF), char32_t(0xDC00), char32_t(0xDFFF), char32_t(0x110000),
+                             char32_t(0xFFFFFFFF)}) {
+        CAPTURE(std::uint32_t(c));
+        std::string out = "a";
+        utf8_append(out, c);
+        CHECK(out == "a\xEF\xBF\xBD");
     }
 }
 

@@ -96,7 +96,7 @@ Gallery build(Window& w) {
 }  // namespace
 
 TEST_CASE("gallery of the standard widgets in both palettes at scale 1 and 2") {
-    if (!std::filesystem::exists(test_fonts::DEJAVU)) return;  // fonts come from the setup script
+    REQUIRE_MESSAGE(std::filesystem::exists(test_fonts::DEJAVU), "the test fonts are missing: run scripts/setup");
     for (ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
         for (float scale : {1.0f, 2.0f}) {
             Style::current().color_scheme = scheme;
@@ -104,6 +104,7 @@ TEST_CASE("gallery of the standard widgets in both palettes at scale 1 and 2") {
             platform.initial_scale = scale;
             platform.use_fonts(test_fonts::source());
             platform.clipboard = std::string("x");
+            platform.menu_underlines_always = true;  // so that the menu shows its access keys
             Window window;
             Gallery g = build(window);
             window.set_size({640, 360});
@@ -126,12 +127,7 @@ TEST_CASE("gallery of the standard widgets in both palettes at scale 1 and 2") {
 
             const std::string name = std::string("widgets_") + (scheme == ColorScheme::dark ? "dark" : "light") +
                                      (scale == 1 ? "_1x" : "_2x");
-#ifdef _WIN32
-            std::filesystem::create_directories("render-out");
-            native.pixels().write_png(std::filesystem::path("render-out") / (name + ".png"));
-#else
             golden::check(name, native.pixels());
-#endif
         }
     }
     Style::current().color_scheme = ColorScheme::system;

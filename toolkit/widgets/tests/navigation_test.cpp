@@ -52,6 +52,8 @@ TEST_CASE("Tab and Shift+Tab move the focus in tree order, wrapping, past disabl
     auto& hidden = column.add<LineEdit>();
     hidden.visible = false;
     auto& last = column.add<LineEdit>();
+    first.text = std::string("first");
+    last.text = std::string("last");
     f.window.show();
     first.focus_input();
 
@@ -71,7 +73,14 @@ TEST_CASE("Tab and Shift+Tab move the focus in tree order, wrapping, past disabl
         f.backend().key_press(Key::tab, {.shift = s.shift});
         CHECK(f.window.focused() == s.lands_on);
         CHECK_FALSE(combo.is_open());
+        // A field Tab lands on has all of its text selected, as in a dialog.
+        if (auto* input = dynamic_cast<TextInput*>(s.lands_on)) CHECK(input->selected_text() == input->text());
     }
+    // A click still places the caret.
+    const Point at = first.window_position();
+    f.backend().click(at.x + 13, at.y + 16);
+    CHECK(f.window.focused() == &first.input());
+    CHECK_FALSE(first.input().has_selection());
 
     // An open list closes first; the focus then moves on from its box.
     f.backend().key_press(Key::tab);
@@ -243,11 +252,25 @@ TEST_CASE("a combo list is as wide as its widest entry") {
 }
 
 TEST_CASE("pasting into a line edit turns line breaks and tabs into spaces") {
-    Fixture f;
-    auto& field = f.window.add<LineEdit>();
-    f.window.show();
-    field.focus_input();
-    f.platform.clipboard = std::string("{r}\t{g}\r\n{b}");
-    f.backend().key_press(Key::v, {.control = true});
-    CHECK(field.text() == "{r} {g} {b}");
+    struct Case {
+        const char* pasted;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"{r}\t{g}\r\n{b}", "{r} {g} {b}"},
+        {"a\nb", "a b"},
+        {"a\rb", "a b"},  // a lone CR, as old Mac files end their lines
+        {"a\r\n\r\nb", "a  b"},
+        {"a\r\r\nb", "a  b"},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.pasted);
+        Fixture f;
+        auto& field = f.window.add<LineEdit>();
+        f.window.show();
+        field.focus_input();
+        f.platform.clipboard = std::string(c.pasted);
+        f.backend().key_press(Key::v, {.control = true});
+        CHECK(field.text() == c.text);
+    }
 }

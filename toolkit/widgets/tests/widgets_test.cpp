@@ -7,6 +7,7 @@
 
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
+#include "toolkit/elements/shapes.hpp"
 #include "toolkit/layout/box_layout.hpp"
 #include "toolkit/widgets/combo_box.hpp"
 #include "toolkit/widgets/line_edit.hpp"
@@ -188,6 +189,24 @@ TEST_CASE("combo box keyboard: arrows, Home/End, Return and Escape") {
     CHECK(combo.current_index() == 18);
     CHECK(notified.back() == 18);
     CHECK(f.window.focused() == &combo);
+
+    // F4, Alt+Up and Alt+Down close the list as Return does, taking the highlighted entry.
+    const Key f4 = Key(std::uint16_t(Key::f1) + 3);
+    struct Closing {
+        Key key;
+        Modifiers held;
+    };
+    for (const Closing& c : {Closing{f4, {}}, Closing{Key::up, {.alt = true}}, Closing{Key::down, {.alt = true}}}) {
+        CAPTURE(int(c.key));
+        const int from = combo.current_index();
+        f.backend().key_press(f4);
+        REQUIRE(combo.is_open());
+        f.backend().key_press(Key::up);
+        f.backend().key_press(c.key, c.held);
+        CHECK_FALSE(combo.is_open());
+        CHECK(combo.current_index() == from - 1);
+        CHECK(notified.back() == from - 1);
+    }
 }
 
 TEST_CASE("a disabled combo box is drawn disabled, cannot open and takes no focus") {
@@ -383,35 +402,37 @@ TEST_CASE("line edit context menu: undo, cut, copy, paste, delete and select all
     CHECK(f.window.focused() == menu);
     auto texts = [&] {
         std::vector<std::string> t;
-        for (const MenuItem& item : menu->items()) t.push_back(item.text);
+        for (const MenuItem& item : menu->items()) t.push_back(item.separator ? "|" : menu_label(item.text).text);
         return t;
     };
     auto enabled = [&] {
         std::vector<bool> e;
-        for (const MenuItem& item : menu->items()) e.push_back(item.enabled);
+        for (const MenuItem& item : menu->items())
+            if (!item.separator) e.push_back(item.enabled);
         return e;
     };
-    CHECK(texts() == std::vector<std::string>{"Undo", "Cut", "Copy", "Paste", "Delete", "Select All"});
+    CHECK(texts() == std::vector<std::string>{"Undo", "|", "Cut", "Copy", "Paste", "Delete", "|", "Select All"});
     // Nothing to undo, nothing selected, an empty clipboard.
     CHECK(enabled() == std::vector<bool>{false, false, false, false, false, true});
     CHECK(menu->x() == doctest::Approx(60));
     CHECK(menu->y() == doctest::Approx(26));
 
-    // Keyboard: Down skips the disabled entries; Return picks Select All.
+    // Keyboard: Down skips the disabled entries and the separators; Return picks Select All.
     f.backend().key_press(Key::down);
-    CHECK(menu->highlighted() == 5);
+    CHECK(menu->highlighted() == 7);
     f.backend().key_press(Key::enter);
     CHECK_FALSE(menu->is_open());
     CHECK(f.window.focused() == &edit.input());
     CHECK(edit.input().selected_text() == "hello world");
 
-    enum { undo, cut, copy, paste, erase, select_all };
+    enum { undo, cut = 2, copy, paste, erase, select_all = 7 };
     // Mouse: Copy, Cut, Paste, Undo (twice), Select All and Delete.
     auto pick = [&](int index) {
         f.backend().pointer_press(60, 26, PointerButton::right);
         f.backend().pointer_release(60, 26, PointerButton::right);
         REQUIRE(menu->is_open());
-        const float row_y = menu->y() + 4 + 30 * float(index) + 15;
+        const Rect row = menu->item_rect(index);
+        const float row_y = menu->y() + row.y + row.height / 2;
         f.backend().pointer_move(menu->x() + 30, row_y);
         f.backend().click(menu->x() + 30, row_y);
     };
@@ -477,12 +498,183 @@ TEST_CASE("a bare text input opts into the same context menu") {
     REQUIRE(menu);
     REQUIRE(input.menu_open());
     CHECK(input.has_focus());  // still drawn focused while its menu is open
-    REQUIRE(menu->items().size() == 6);
-    CHECK(menu->items()[0].text == "Undo");
+    REQUIRE(menu->items().size() == 8);
+    CHECK(menu->items()[0].text == "&Undo");
     CHECK(menu->items()[0].enabled);
     menu->pick(0);
     CHECK(input.text() == "");
     CHECK(f.window.focused() == &input);
+}
+
+TEST_CASE("menus and lists as native ones: access keys, separators, underlines and one shaded row") {
+    const Modifiers shift{.shift = true};
+    // A focused field holding `text`, the caret at its end.
+    auto field = [](Fixture& f, const char* text) -> LineEdit& {
+        auto& edit = f.window.add<LineEdit>();
+        edit.x = 10, edit.y = 10, edit.width = 300;
+        edit.text = std::string(text);
+        f.show();
+        edit.focus_input();
+        f.backend().key_press(Key::end);
+        return edit;
+    };
+    auto open_menu = [](Fixture& f, LineEdit& edit) {
+        f.backend().pointer_press(60, 26, PointerButton::right);
+        f.backend().pointer_release(60, 26, PointerButton::right);
+        REQUIRE(edit.menu_open());
+        return edit.context_menu();
+    };
+
+    SUBCASE("a typed access key runs its entry at once; other keys leave the menu open") {
+        struct Case {
+            const char* typed;
+            const char* text;       // the field's text afterwards
+            const char* clipboard;  // the clipboard's afterwards
+            const char* selected;
+        };
+        // "hello world!" with "world" selected, "XY" on the clipboard, the "!" typed last.
+        const Case cases[] = {
+            {"u", "hello world", "XY", ""},
+            {"t", "hello !", "world", ""},
+            {"c", "hello world!", "world", "world"},
+            {"p", "hello XY!", "XY", ""},
+            {"P", "hello XY!", "XY", ""},
+            {"d", "hello !", "XY", ""},
+            {"a", "hello world!", "XY", "hello world!"},
+        };
+        for (const Case& c : cases) {
+            CAPTURE(c.typed);
+            Fixture f;
+            LineEdit& edit = field(f, "hello world");
+            f.backend().type("!");
+            edit.input().set_selection_offsets(6, 11);
+            f.platform.clipboard = std::string("XY");
+            open_menu(f, edit);
+            f.backend().type(c.typed);
+            CHECK_FALSE(edit.menu_open());
+            CHECK(edit.text() == c.text);
+            CHECK(f.platform.clipboard == c.clipboard);
+            CHECK(edit.input().selected_text() == c.selected);
+            CHECK(f.window.focused() == &edit.input());
+        }
+        // A key no entry has, or the key of a disabled entry, changes nothing.
+        Fixture f;
+        LineEdit& edit = field(f, "abc");
+        PopupMenu* menu = open_menu(f, edit);
+        f.backend().type("x");
+        f.backend().type("t");  // Cut: nothing is selected
+        CHECK(menu->is_open());
+        CHECK(edit.text() == "abc");
+    }
+
+    SUBCASE("separators split the groups; underlines show when the keyboard opened the menu") {
+        struct Case {
+            const char* how;
+            std::function<void(Fixture&)> open;
+            bool always = false;  // the user's setting: underline always
+            bool at_caret = false;
+            bool underlined = false;
+        };
+        const Case cases[] = {
+            {"right click", [](Fixture& f) { f.backend().click(60, 26, PointerButton::right); }},
+            {"right click, underlines always", [](Fixture& f) { f.backend().click(60, 26, PointerButton::right); },
+             true, false, true},
+            {"Shift+F10", [&](Fixture& f) { f.backend().key_press(Key(std::uint16_t(Key::f1) + 9), shift); }, false,
+             true, true},
+            {"the Menu key",
+             [](Fixture& f) {
+                 f.backend().key_press(Key::menu);
+                 f.backend().key_release(Key::menu);
+             },
+             false, true, true},
+            {"another program's request from the keyboard", [](Fixture& f) { f.backend().context_menu(std::nullopt); },
+             false, true, true},
+            {"another program's request at the pointer", [](Fixture& f) { f.backend().context_menu(Point{60, 26}); }},
+        };
+        for (const Case& c : cases) {
+            CAPTURE(c.how);
+            Fixture f;
+            f.platform.menu_underlines_always = c.always;
+            LineEdit& edit = field(f, "hello");
+            c.open(f);
+            REQUIRE(edit.menu_open());
+            PopupMenu& menu = *edit.context_menu();
+            const Rect caret = edit.input().caret_rect();
+            const Point want = c.at_caret ? Point{caret.x, caret.bottom()} : Point{60, 26};
+            CHECK(menu.x() == doctest::Approx(want.x));
+            CHECK(menu.y() == doctest::Approx(want.y));
+            std::vector<Element*> underlines;
+            f.window.walk([&](Element& e) {
+                if (e.test_name == "menu.access_key" && e.visible_in_window()) underlines.push_back(&e);
+                return true;
+            });
+            CHECK(underlines.size() == (c.underlined ? 6u : 0u));
+            f.backend().key_press(Key::escape);
+        }
+
+        // The second item and the second last are lines, not commands: the keys pass them.
+        Fixture f;
+        LineEdit& edit = field(f, "");
+        f.backend().type("hello");
+        f.platform.clipboard = std::string("x");
+        PopupMenu& menu = *open_menu(f, edit);
+        REQUIRE(menu.items().size() == 8);
+        CHECK(menu.items()[1].separator);
+        CHECK(menu.items()[6].separator);
+        for (int want : {0, 4, 7, 0}) {  // Undo, Paste, Select All: the others are disabled
+            f.backend().key_press(Key::down);
+            CHECK(menu.highlighted() == want);
+        }
+        f.platform.advance(20ms);
+        for (int i : {1, 6}) {
+            CAPTURE(i);
+            const Rect line = menu.item_rect(i);
+            CHECK(line.height < menu.item_rect(0).height / 2);
+            auto at = [&](float dy) { return f.backend().pixels().pixel(int(menu.x() + 40), int(menu.y() + line.y + dy)); };
+            CHECK(at(1) == Style::light_palette().popup);
+            CHECK(at(4) != Style::light_palette().popup);
+            CHECK(at(7) == Style::light_palette().popup);
+        }
+    }
+
+    SUBCASE("an open list shades only the highlighted row; the current entry keeps its mark") {
+        struct Case {
+            const char* how;
+            std::function<void(Fixture&, ComboBox&)> move;
+            int highlighted;
+        };
+        const Case cases[] = {
+            {"opened", [](Fixture&, ComboBox&) {}, 2},
+            {"Down", [](Fixture& f, ComboBox&) { f.backend().key_press(Key::down); }, 3},
+            {"a typed letter", [](Fixture& f, ComboBox&) { f.backend().type("d"); }, 4},
+            {"the pointer", [](Fixture& f, ComboBox& combo) {
+                 const Point at = center_of(*list_row(combo, 0));
+                 f.backend().pointer_move(at.x, at.y);
+             }, 0},
+        };
+        for (const Case& c : cases) {
+            CAPTURE(c.how);
+            Fixture f;
+            auto& combo = f.window.add<ComboBox>();
+            combo.width = 150;
+            combo.model = make_model<std::string>({"HEX", "RGB", "HSL", "HSV", "Decimal"});
+            combo.current_index = 2;
+            f.show();
+            combo.focus();
+            f.backend().key_press(Key::down, {.alt = true});
+            REQUIRE(combo.is_open());
+            c.move(f, combo);
+            CHECK(combo.popup()->highlighted() == c.highlighted);
+            for (int i = 0; i < 5; ++i) {
+                CAPTURE(i);
+                const auto& cells = list_row(combo, i)->parent()->children();
+                const auto& fill = dynamic_cast<Rectangle&>(*cells[0]);
+                const auto& pill = dynamic_cast<Rectangle&>(*cells[2]);
+                CHECK((fill.background() == palette().item_hover) == (i == c.highlighted));
+                CHECK(pill.visible() == (i == 2));
+            }
+        }
+    }
 }
 
 TEST_CASE("scroll view: bars only on overflow, over the content, and both ways of scrolling") {

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -152,13 +153,14 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
         s.click_at(center_of(s.edit), MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
         REQUIRE(s.settle([&] { return s.edit.menu_open(); }));
         PopupMenu& menu = *s.edit.context_menu();
-        s.click_at({menu.x() + 40, menu.y() + 4 + 30 * float(index) + 15});
+        const Rect row = menu.item_rect(index);
+        s.click_at({menu.x() + 40, menu.y() + row.y + row.height / 2});
         REQUIRE(s.settle([&] { return !s.edit.menu_open(); }));
     };
-    menu_pick(5);
+    menu_pick(7);  // Select All
     CHECK(s.edit.input().selected_text() == "ab\xC3\xA9XY");
     s.window.set_clipboard_text("");
-    menu_pick(2);
+    menu_pick(3);  // Copy
     CHECK(s.settle([&] { return s.window.clipboard_text() == std::optional<std::string>("ab\xC3\xA9XY"); }));
     CHECK(s.edits.size() == 4);
 
@@ -204,6 +206,57 @@ TEST_CASE("combo box, line edit, menu and scroll view under real input") {
     CHECK(close_to(shown.pixel(24, 36), p.control));
     CHECK(close_to(shown.pixel(300, 300), Color::white()));
     CHECK(close_to(shown.pixel(60, 120 + 15), row_colour));
+}
+
+TEST_CASE("the Menu key and WM_CONTEXTMENU open the field's menu: at the caret from the keyboard") {
+    Scene s;
+    const HWND hwnd = static_cast<HWND>(s.window.native_handle());
+    s.click_at(center_of(s.edit));
+    REQUIRE(s.settle([&] { return s.edit.has_focus(); }));
+    for (wchar_t unit : std::wstring(L"abc")) type_unit(unit);
+    REQUIRE(s.settle([&] { return s.edit.text() == "abc"; }));
+    auto shown_at = [&](Point want) {
+        const PopupMenu& menu = *s.edit.context_menu();
+        return std::abs(menu.x() - want.x) < 1 && std::abs(menu.y() - want.y) < 1;
+    };
+    const Rect caret = s.edit.input().caret_rect();
+    struct Case {
+        const char* how;
+        std::function<void()> ask;
+        Point at;
+        bool underlined;
+    };
+    const Case cases[] = {
+        {"the Menu key",
+         [] {
+             key(VK_APPS, false);
+             key(VK_APPS, true);
+         },
+         {caret.x, caret.bottom()}, true},
+        {"WM_CONTEXTMENU from the keyboard",
+         [&] { PostMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), LPARAM(-1)); },
+         {caret.x, caret.bottom()}, true},
+        {"WM_CONTEXTMENU at the pointer",
+         [&] { PostMessageW(hwnd, WM_CONTEXTMENU, WPARAM(hwnd), MAKELPARAM(LEFT + 60, TOP + 86)); }, {60, 86},
+         false},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.how);
+        c.ask();
+        REQUIRE(s.settle([&] { return s.edit.menu_open(); }));
+        CHECK(shown_at(c.at));
+        // Underlined from the keyboard, and always when the user's setting says so.
+        BOOL always = FALSE;
+        SystemParametersInfoW(SPI_GETKEYBOARDCUES, 0, &always, 0);
+        CHECK(s.edit.context_menu()->access_keys_shown() == (c.underlined || always));
+        // Its access keys work: Select All.
+        type_unit(L'a');
+        REQUIRE(s.settle([&] { return !s.edit.menu_open(); }));
+        CHECK(s.edit.input().selected_text() == "abc");
+        key(VK_END, false);
+        key(VK_END, true);
+        REQUIRE(s.settle([&] { return !s.edit.input().has_selection(); }));
+    }
 }
 
 namespace {

@@ -328,6 +328,14 @@ TEST_CASE_FIXTURE(Fixture, "undo runs edited, restores the selection, and a writ
     native.key_press(Key::z, ctrl);
     CHECK(input.text() == "reset");
     CHECK_FALSE(input.can_undo());
+    // set_text starts a new history even with the text it already holds.
+    native.type("s");
+    native.key_press(Key::z, ctrl);
+    REQUIRE(input.can_redo());
+    input.set_text("reset");
+    CHECK_FALSE(input.can_redo());
+    native.key_press(Key::y, ctrl);
+    CHECK(input.text() == "reset");
 
     // A read-only field keeps its text.
     native.type("t");
@@ -407,4 +415,82 @@ TEST_CASE_FIXTURE(Fixture, "a click or a double click inside a cluster lands on 
     native.pointer_press(22, 10);
     native.pointer_release(22, 10);
     CHECK(input.selected_text() == "e\u0301\u0301y");
+}
+
+TEST_CASE("the caret blinks at the user's rate while the window is active and the input focused") {
+    HeadlessPlatform platform;
+    platform.caret_blink_time = 500ms;
+    Window window;
+    window.default_font_size = 10;
+    window.set_size({300, 100});
+    auto& input = window.add<TextInput>();
+    input.width = 200;
+    input.height = 24;
+    auto& native = HeadlessPlatform::backend_of(window);
+    VirtualEventLoop& loop = platform.event_loop();
+    window.show();
+    platform.advance(1s);
+    // The caret of the empty input: one pixel wide at its left edge (drawn at the next frame).
+    auto caret_drawn = [&] { return native.pixels().pixel(0, 12) == Color::black(); };
+    CHECK_FALSE(loop.next_due());  // nothing focused, nothing to wake for
+
+    native.click(50, 12);
+    const TimePoint start = loop.now();
+    struct Sample {
+        Duration at;
+        bool drawn;
+    };
+    for (Sample s : {Sample{20ms, true}, Sample{480ms, true}, Sample{520ms, false}, Sample{980ms, false},
+                     Sample{1020ms, true}, Sample{1520ms, false}}) {
+        platform.advance(start + s.at - loop.now());
+        CAPTURE(s.at.count());
+        CHECK(caret_drawn() == s.drawn);
+    }
+    // Every wake-up is a turn of the caret or the frame that shows it.
+    while (loop.next_due() && *loop.next_due() < start + 4s) {
+        CHECK((*loop.next_due() - start) % 500ms < 17ms);
+        platform.advance(*loop.next_due() - loop.now());
+    }
+
+    // Typing shows the caret at once, and the blinking starts over from there.
+    platform.advance(start + 4520ms - loop.now());
+    REQUIRE_FALSE(caret_drawn());
+    native.type("a");
+    const TimePoint typed = loop.now();
+    platform.advance(20ms);
+    CHECK(native.pixels().pixel(5, 12) == Color::black());
+    platform.advance(typed + 480ms - loop.now());
+    CHECK(native.pixels().pixel(5, 12) == Color::black());
+    platform.advance(40ms);
+    CHECK(native.pixels().pixel(5, 12) != Color::black());
+
+    struct Case {
+        const char* name;
+        std::function<void()> leave, back;
+    };
+    const Case cases[] = {
+        {"the window is deactivated", [&] { native.activate(false); }, [&] { native.activate(true); }},
+        {"the focus goes", [&] { loop.post([&] { window.clear_focus(); }); }, [&] { native.click(50, 12); }},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(c.name);
+        c.leave();
+        platform.advance(100ms);
+        CHECK_FALSE(loop.next_due());
+        CHECK(native.pixels().pixel(5, 12) != Color::black());
+        c.back();
+        platform.advance(20ms);
+        CHECK(native.pixels().pixel(5, 12) == Color::black());
+        CHECK(loop.next_due());
+    }
+
+    // The user turned blinking off: a solid caret and nothing scheduled.
+    loop.post([&] { window.clear_focus(); });
+    platform.advance(100ms);
+    platform.caret_blink_time = std::nullopt;
+    native.click(50, 12);
+    platform.advance(100ms);
+    CHECK_FALSE(loop.next_due());
+    platform.advance(3s);
+    CHECK(native.pixels().pixel(5, 12) == Color::black());
 }

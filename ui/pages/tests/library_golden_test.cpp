@@ -46,7 +46,7 @@ void fit(Stand& f) {
 }  // namespace
 
 TEST_CASE("library goldens: full with a hovered cell, and empty, in both themes at scale 1 and 2") {
-    if (!have_fonts()) return;
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         for (float scale : {1.0f, 2.0f}) {
             {
@@ -70,7 +70,7 @@ TEST_CASE("library goldens: full with a hovered cell, and empty, in both themes 
 }
 
 TEST_CASE("library goldens: a hovered chip, history only, a long page under its bar, Japanese") {
-    if (!have_fonts()) return;
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         Stand f(368, 400, true);
         set_dark(f.globals, dark);
@@ -104,8 +104,8 @@ TEST_CASE("library goldens: a hovered chip, history only, a long page under its 
     }
 }
 
-TEST_CASE("hover frame crops of a white, a black and a grey cell in both themes (for looking at)") {
-    if (!have_fonts()) return;
+TEST_CASE("library goldens: the hover frame on a white, a black and a grey cell in both themes, at scale 4") {
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         for (std::size_t i : {0u, 1u, 2u}) {  // white, black, mid grey
             Stand f(368, 120, true, 4);
@@ -122,10 +122,8 @@ TEST_CASE("hover frame crops of a white, a black and a grey cell in both themes 
             const auto& px = f.backend().pixels();
             for (int y = 0; y < h; ++y)
                 for (int x = 0; x < w; ++x) crop.row(y)[x] = px.row(y0 + y)[x0 + x];
-            std::filesystem::create_directories("render-out");
             const char* names[] = {"white", "black", "grey"};
-            crop.write_png(std::filesystem::path("render-out") /
-                           (std::string("library_hover_") + names[i] + (dark ? "_dark" : "_light") + ".png"));
+            golden::check(std::string("library_hover_") + names[i] + (dark ? "_dark" : "_light"), crop);
         }
     }
 }

@@ -21,16 +21,7 @@ namespace {
 
 bool have_fonts() { return std::filesystem::exists(test_fonts::DEJAVU); }
 
-void compare(const std::string& name, PageMode& f) {
-    const auto& px = f.backend().pixels();
-#ifdef _WIN32
-    // Under Wine the file fonts may be missing or hinted apart; only look.
-    std::filesystem::create_directories("render-out");
-    px.write_png(std::filesystem::path("render-out") / (name + ".png"));
-#else
-    golden::check(name, px);
-#endif
-}
+void compare(const std::string& name, PageMode& f) { golden::check(name, f.backend().pixels()); }
 
 std::string variant(bool dark, float scale) {
     return std::string(dark ? "_dark" : "_light") + (scale == 1 ? "_1x" : "_2x");
@@ -39,7 +30,7 @@ std::string variant(bool dark, float scale) {
 }  // namespace
 
 TEST_CASE("values page golden images") {
-    if (!have_fonts()) return;
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         for (float scale : {1.0f, 2.0f}) {
             for (bool empty : {false, true}) {
@@ -58,7 +49,7 @@ TEST_CASE("values page golden images") {
 }
 
 TEST_CASE("harmony page golden images") {
-    if (!have_fonts()) return;
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     for (bool dark : {false, true}) {
         for (float scale : {1.0f, 2.0f}) {
             for (bool empty : {false, true}) {
@@ -73,7 +64,7 @@ TEST_CASE("harmony page golden images") {
 }
 
 TEST_CASE("values page with all formats in a page shorter than its content; harmony of a grey") {
-    if (!have_fonts()) return;
+    REQUIRE_MESSAGE(have_fonts(), "the test fonts are missing: run scripts/setup");
     {
         PageMode f({.page = Page::values, .scenario = "all", .size = {368, 260}});
         CHECK(f.page_as<ValuesPage>().vertical_bar().needed());

@@ -1,6 +1,8 @@
 #include <doctest/doctest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "toolkit/backends/headless/headless.hpp"
 #include "toolkit/elements/interaction.hpp"
@@ -94,4 +96,20 @@ TEST_CASE("a headless window records minimising until it is restored") {
     CHECK(backend.minimized());
     backend.restore();
     CHECK_FALSE(backend.minimized());
+}
+
+TEST_CASE("typing sends one text event per character, an ill-formed byte on its own") {
+    HeadlessPlatform platform;
+    Window window;
+    auto& scope = window.add<FocusScope>();
+    std::vector<std::string> typed;
+    scope.key_pressed = [&](const KeyEvent& e) {
+        if (e.kind == KeyEvent::Kind::text) typed.push_back(e.text);
+        return EventResult::accept;
+    };
+    window.set_size({100, 100});
+    window.show();
+    scope.focus();
+    HeadlessPlatform::backend_of(window).type("x\xC3\xA9\xE2" "ab\xF0\x9F\x8E\xA8");
+    CHECK(typed == std::vector<std::string>{"x", "\xC3\xA9", "\xE2", "a", "b", "\xF0\x9F\x8E\xA8"});
 }

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace test {
@@ -12,6 +13,14 @@ namespace test {
 // What run_self gives for a child that could not be started, or that did not end in time.
 constexpr int CHILD_NOT_STARTED = -1;
 constexpr int CHILD_HUNG = -2;
+
+// Whether the environment variable is set and not empty. A test case that runs only in a child
+// (or in a run of its own) is skipped elsewhere, not passed without a check:
+//   TEST_CASE("name" * doctest::skip(!test::has_variable("VARIABLE")))
+inline bool has_variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value && *value;
+}
 
 // The child's exit code once it ends. A child still running after `timeout_ms` is ended and
 // reported, so that no process outlives its test.

@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdlib>
 #include <thread>
 
 #include "toolkit/backends/win32/tests/child_process.hpp"
@@ -25,9 +24,7 @@ bool alive_event_exists() {
 }  // namespace
 
 // Runs only in the child that the next test starts.
-TEST_CASE("a child that hangs") {
-    const char* child = std::getenv("CHILD_PROCESS_TEST_HANG");
-    if (!child || !*child) return;
+TEST_CASE("a child that hangs" * doctest::skip(!test::has_variable("CHILD_PROCESS_TEST_HANG"))) {
     CreateEventW(nullptr, TRUE, TRUE, ALIVE_EVENT);
     Sleep(INFINITE);
 }

@@ -67,6 +67,7 @@ private:
 TEST_CASE("wide strings wrap the portable conversions") {
     CHECK(to_utf16("a\xF0\x9F\x8E\xA8") == L"a\U0001F3A8");
     CHECK(to_utf16("\xFF") == L"\uFFFD");
+    CHECK(to_utf16("\xED\xA0\x80") == L"\uFFFD\uFFFD\uFFFD");  // one per maximal subpart
     const wchar_t lone[] = {L'x', 0xDC00, 0};
     CHECK(to_utf8(lone) == "x\xEF\xBF\xBD");
     CHECK(to_utf16("").c_str()[0] == L'\0');

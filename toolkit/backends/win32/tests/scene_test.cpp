@@ -89,9 +89,7 @@ TEST_CASE("a size set before the first show holds on the native window") {
 }
 
 // Every new process takes the changed DPI, so this runs alone (its own serial test) and undoes it.
-TEST_CASE("child run at DPI 192") {
-    const char* parent = std::getenv("SCENE_TEST_DPI_PARENT");
-    if (!parent || !*parent) return;
+TEST_CASE("child run at DPI 192" * doctest::skip(!test::has_variable("SCENE_TEST_DPI_PARENT"))) {
     SetEnvironmentVariableW(L"SCENE_TEST_DPI_PARENT", nullptr);
     CHECK(test::run_child_at_dpi(192, L"a size set before*", L"SCENE_TEST_EXPECT_DPI") == 0);
 }

@@ -287,10 +287,7 @@ TEST_CASE("structure and property changes are raised while clients listen") {
 
 TEST_CASE("a UI Automation client on another thread reaches the window's providers") {
     UiaClient client;
-    if (!client.usable()) {
-        MESSAGE("uiautomationcore.dll has no client node API here; skipped");
-        return;
-    }
+    REQUIRE_MESSAGE(client.usable(), "uiautomationcore.dll has no client node API");
     Scene s;
     s.window.title = "Shadeloom";
     auto& loop = s.platform.win32_event_loop();
@@ -319,10 +316,7 @@ TEST_CASE("a UI Automation client on another thread reaches the window's provide
     pump_until(loop, [&] { return done.load(); }, 10000ms);
     worker.join();
     REQUIRE(done);
-    if (FAILED(node_result)) {
-        MESSAGE("UiaNodeFromHandle failed here (" << std::hex << node_result << "); skipped");
-        return;
-    }
+    REQUIRE_MESSAGE(SUCCEEDED(node_result), "UiaNodeFromHandle failed (" << std::hex << node_result << ")");
     CHECK(framework == "toolkit");
     CHECK(name == "Shadeloom");
 }
