@@ -7,6 +7,7 @@
 #include "toolkit/elements/shapes.hpp"
 #include "toolkit/elements/text.hpp"
 #include "toolkit/elements/text_service.hpp"
+#include "toolkit/text/utf8.hpp"
 #include "toolkit/widgets/style.hpp"
 
 namespace toolkit::widgets {
@@ -22,7 +23,7 @@ float height_of(const MenuItem& item) { return item.separator ? SEPARATOR_HEIGHT
 
 // The first character of `s` as UTF-8, ASCII letters folded to lower case.
 std::string folded_first(std::string_view s) {
-    std::string c(s.substr(0, utf8::next(s, 0)));
+    std::string c(s.substr(0, utf8_next(s, 0)));
     if (c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z') c[0] = char(c[0] - 'A' + 'a');
     return c;
 }
@@ -42,7 +43,7 @@ MenuLabel menu_label(std::string_view marked) {
         if (marked[i] != '&' && !have_key) {
             have_key = true;
             out.key_start = out.text.size();
-            out.key_end = out.key_start + (utf8::next(marked, i) - i);
+            out.key_end = out.key_start + (utf8_next(marked, i) - i);
         }
         out.text += marked[i];
     }
