@@ -18,9 +18,12 @@ target_compile_options(shadeloom_warnings INTERFACE
   -Wimplicit-fallthrough -Wcast-qual -Wformat=2 -Wmissing-declarations
   $<$<BOOL:${SHADELOOM_WERROR}>:-Werror>)
 
+# GCC's "undefined" leaves out float-to-integer overflow, the fault the saturating
+# conversions (toolkit/core/rounding.hpp) exist to prevent: it is named here.
 if(SHADELOOM_SANITIZE AND NOT WIN32)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow
+    -fno-sanitize-recover=undefined,float-cast-overflow -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # Third-party headers come from Debian packages. The cross build must not see
@@ -124,10 +127,21 @@ if(WIN32)
   set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/cmake/wine-run;${CMAKE_BINARY_DIR}/wineprefix")
 endif()
 
-# shadeloom_add_test(name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT s])
+# shadeloom_add_test(name SOURCES ... [LIBS ...] [WINDOWS_ONLY] [TIMEOUT s] [RUN_SERIAL]
+#   [GOLDEN_DIR dir] [DEFINITIONS ...] [COMPILE_OPTIONS ...] [DEPENDS target...]
+#   [RESOURCE_LOCK lock...] [ENVIRONMENT var=value...] [EMULATOR command...])
 # Portable tests run natively and again under Wine; WINDOWS_ONLY ones only under Wine.
+# Everything about a test goes through here: with the tests off, or a Windows-only test in
+# the native build, there is no target and no test to set it on. GOLDEN_DIR (relative to
+# the calling folder) is the TOOLKIT_GOLDEN_DIR of toolkit/render/tests/golden.hpp; DEPENDS
+# names targets built before the test (programs it starts); EMULATOR replaces the Wine
+# runner and its prefix.
 function(shadeloom_add_test name)
-  cmake_parse_arguments(arg "WINDOWS_ONLY" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(arg "WINDOWS_ONLY;RUN_SERIAL" "TIMEOUT;GOLDEN_DIR"
+    "SOURCES;LIBS;DEFINITIONS;COMPILE_OPTIONS;DEPENDS;RESOURCE_LOCK;ENVIRONMENT;EMULATOR" ${ARGN})
+  if(arg_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "shadeloom_add_test(${name}): unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
   if(NOT SHADELOOM_TESTS OR (arg_WINDOWS_ONLY AND NOT WIN32))
     return()
   endif()
@@ -137,12 +151,62 @@ function(shadeloom_add_test name)
     target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/res/test.rc")
   endif()
   target_link_libraries(${name} PRIVATE doctest_main shadeloom_warnings ${arg_LIBS})
+  if(arg_GOLDEN_DIR)
+    cmake_path(ABSOLUTE_PATH arg_GOLDEN_DIR BASE_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    list(APPEND arg_DEFINITIONS "TOOLKIT_GOLDEN_DIR=\"${arg_GOLDEN_DIR}\"")
+  endif()
+  if(arg_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${arg_DEFINITIONS})
+  endif()
+  if(arg_COMPILE_OPTIONS)
+    target_compile_options(${name} PRIVATE ${arg_COMPILE_OPTIONS})
+  endif()
+  if(arg_DEPENDS)
+    add_dependencies(${name} ${arg_DEPENDS})
+  endif()
+  if(arg_EMULATOR)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_EMULATOR}")
+  endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE 77)
+  _shadeloom_test_properties(${name})
 endfunction()
+
+# shadeloom_add_test_run(name TEST test [ARGS ...] [TIMEOUT s] [RUN_SERIAL]
+#   [RESOURCE_LOCK lock...] [ENVIRONMENT var=value...])
+# One more run of a test made by shadeloom_add_test (one test case, another environment);
+# nothing when that test was not made.
+function(shadeloom_add_test_run name)
+  cmake_parse_arguments(arg "RUN_SERIAL" "TEST;TIMEOUT" "ARGS;RESOURCE_LOCK;ENVIRONMENT" ${ARGN})
+  if(arg_UNPARSED_ARGUMENTS OR NOT arg_TEST)
+    message(FATAL_ERROR "shadeloom_add_test_run(${name}): needs TEST, unknown arguments ${arg_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT TEST ${arg_TEST})
+    return()
+  endif()
+  add_test(NAME ${name} COMMAND ${arg_TEST} ${arg_ARGS} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  if(NOT arg_TIMEOUT)
+    set(arg_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE 77)
+  _shadeloom_test_properties(${name})
+endfunction()
+
+# The properties both of the above take, read from the caller's arg_ variables.
+macro(_shadeloom_test_properties name)
+  if(arg_RUN_SERIAL)
+    set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(arg_RESOURCE_LOCK)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${arg_RESOURCE_LOCK}")
+  endif()
+  if(arg_ENVIRONMENT)
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${arg_ENVIRONMENT}")
+  endif()
+endmacro()
 
 # shadeloom_add_bench(name SOURCES ... [LIBS ...]): Google Benchmark, bench preset only.
 function(shadeloom_add_bench name)

@@ -116,8 +116,10 @@ struct PickerCompletion {
     PickResult result;
 };
 
-std::optional<PickerState> g_state;
-std::optional<PickerCompletion> g_completion;
+// Owned through pointers: taking one moves nothing but the pointer and leaves null behind,
+// so no state is ever half moved out.
+std::unique_ptr<PickerState> g_state;
+std::unique_ptr<PickerCompletion> g_completion;  // waits for deliver_pick_result
 
 // Borrows of g_state must never span a call that can re-enter the window
 // procedure; a violation aborts instead of reading a state that is gone.
@@ -356,7 +358,7 @@ std::optional<DibSurface> create_dib(std::int32_t w, std::int32_t h) {
     return DibSurface(*std::move(dib));
 }
 
-bool is_picking() { return g_state.has_value(); }
+bool is_picking() { return g_state != nullptr; }
 
 bool open_picker_overlay(PickHost host) {
     if (is_picking()) return false;
@@ -422,12 +424,7 @@ bool open_picker_overlay(PickHost host) {
     if (!st.hint_text.empty()) render_bubble(st);
     st.magnifier_rect = draw_magnifier(st);
 
-    // GCC 12 sees an uninitialised std::function in the moved-from optional.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-    g_state.reset();
-    g_state.emplace(std::move(st));
-#pragma GCC diagnostic pop
+    g_state = std::make_unique<PickerState>(std::move(st));
     check_unborrowed();
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -441,8 +438,7 @@ void picker_finish(PickResult result) {
     check_unborrowed();
     // Out of the cell first: DestroyWindow sends WA_INACTIVE and
     // WM_CAPTURECHANGED, which must find no pick open.
-    std::optional<PickerState> st = std::move(g_state);
-    g_state.reset();
+    std::unique_ptr<PickerState> st = std::move(g_state);
     ReleaseCapture();
     DestroyWindow(st->overlay_window);
     std::function<void(PickResult)> completion = std::move(st->completion);
@@ -450,16 +446,14 @@ void picker_finish(PickResult result) {
     st.reset();
     if (completion) {
         g_completion.reset();  // a callable still waiting is dropped unrun
-        g_completion.emplace(PickerCompletion{std::move(completion), result});
+        g_completion = std::make_unique<PickerCompletion>(PickerCompletion{std::move(completion), result});
         if (post) post([] { deliver_pick_result(); });
     }
 }
 
 void deliver_pick_result() {
-    if (!g_completion) return;
-    PickerCompletion c = std::move(*g_completion);
-    g_completion.reset();
-    c.callback(c.result);
+    const std::unique_ptr<PickerCompletion> c = std::move(g_completion);
+    if (c) c->callback(c->result);
 }
 
 MonitorAt monitor_at(std::int32_t x, std::int32_t y) {
