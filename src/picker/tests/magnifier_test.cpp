@@ -382,7 +382,7 @@ TEST_CASE("hint bubble geometry") {
     }
 }
 
-// Golden images: rendered, looked at, then checked in. SHADELOOM_UPDATE_GOLDENS=1
+// Golden images: rendered, looked at, then checked in. SHADELOOM_UPDATE_GOLDEN=1
 // rewrites them; every run writes the images to the build tree.
 namespace {
 
@@ -403,7 +403,7 @@ void check_golden(const std::string& name, const std::vector<std::uint32_t>& px,
     const std::string out_path = std::string(OUT_DIR) + "/" + name + ".png";
     stbi_write_png(out_path.c_str(), w, h, 3, rgb.data(), w * 3);
     const std::string golden = std::string(GOLDEN_DIR) + "/" + name + ".png";
-    if (const char* u = std::getenv("SHADELOOM_UPDATE_GOLDENS"); u && *u == '1') {
+    if (const char* u = std::getenv("SHADELOOM_UPDATE_GOLDEN"); u && *u == '1') {
         REQUIRE(stbi_write_png(golden.c_str(), w, h, 3, rgb.data(), w * 3));
         return;
     }
