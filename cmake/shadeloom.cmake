@@ -168,10 +168,6 @@ function(shadeloom_add_test name)
     set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${arg_EMULATOR}")
   endif()
   add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
-  if(NOT arg_TIMEOUT)
-    set(arg_TIMEOUT 300)
-  endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE 77)
   _shadeloom_test_properties(${name})
 endfunction()
 
@@ -188,15 +184,16 @@ function(shadeloom_add_test_run name)
     return()
   endif()
   add_test(NAME ${name} COMMAND ${arg_TEST} ${arg_ARGS} WORKING_DIRECTORY "${CMAKE_BINARY_DIR}")
+  _shadeloom_test_properties(${name})
+endfunction()
+
+# The properties both of the above take (a 300 s timeout by default, 77 as skipped), read
+# from the caller's arg_ variables.
+macro(_shadeloom_test_properties name)
   if(NOT arg_TIMEOUT)
     set(arg_TIMEOUT 300)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${arg_TIMEOUT} SKIP_RETURN_CODE 77)
-  _shadeloom_test_properties(${name})
-endfunction()
-
-# The properties both of the above take, read from the caller's arg_ variables.
-macro(_shadeloom_test_properties name)
   if(arg_RUN_SERIAL)
     set_tests_properties(${name} PROPERTIES RUN_SERIAL TRUE)
   endif()
