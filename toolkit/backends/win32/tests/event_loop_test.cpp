@@ -27,15 +27,17 @@ LRESULT CALLBACK plain_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
     return DefWindowProcW(hwnd, msg, wparam, lparam);
 }
 
-HWND make_plain_window() {
+HWND make_window(WNDPROC proc, const wchar_t* class_name, DWORD ex_style) {
     WNDCLASSW wc{};
-    wc.lpfnWndProc = plain_proc;
+    wc.lpfnWndProc = proc;
     wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"toolkit.test.plain";
+    wc.lpszClassName = class_name;
     RegisterClassW(&wc);
-    return CreateWindowExW(0, wc.lpszClassName, L"plain", WS_POPUP, 100, 100, 200, 150, nullptr, nullptr,
+    return CreateWindowExW(ex_style, class_name, class_name, WS_POPUP, 100, 100, 200, 150, nullptr, nullptr,
                            wc.hInstance, nullptr);
 }
+
+HWND make_plain_window() { return make_window(plain_proc, L"toolkit.test.plain", 0); }
 
 int paints = 0, keys = 0;
 
@@ -52,15 +54,7 @@ LRESULT CALLBACK counting_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam
 }
 
 // A plain window that counts its WM_PAINT and WM_KEYDOWN messages in `paints` and `keys`.
-HWND make_counting_window() {
-    WNDCLASSW wc{};
-    wc.lpfnWndProc = counting_proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.lpszClassName = L"toolkit.test.counting";
-    RegisterClassW(&wc);
-    return CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"counting", WS_POPUP, 100, 100, 200, 150, nullptr,
-                           nullptr, wc.hInstance, nullptr);
-}
+HWND make_counting_window() { return make_window(counting_proc, L"toolkit.test.counting", WS_EX_TOOLWINDOW); }
 
 }  // namespace
 
