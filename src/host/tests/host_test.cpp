@@ -327,9 +327,10 @@ TEST_CASE("the tray menu") {
         std::atomic<bool> found{false}, finished{false};
         const DWORD ui_thread = GetCurrentThreadId();
         const HWND hwnd = f.hwnd();
+        const DWORD patience = DWORD(::test::PATIENCE.count());
         std::thread driver([&] {
             HWND popup = nullptr;
-            for (const DWORD start = GetTickCount(); !popup && GetTickCount() - start < 10000;) {
+            for (const DWORD start = GetTickCount(); !popup && GetTickCount() - start < patience;) {
                 Sleep(10);
                 popup = open_menu_of(ui_thread);
             }
@@ -342,7 +343,7 @@ TEST_CASE("the tray menu") {
                 }
                 if (keys.drop_host) {
                     toolkit::Win32EventLoop::post_to_ui_thread([&] { f.host.reset(); });
-                    for (const DWORD start = GetTickCount(); IsWindow(hwnd) && GetTickCount() - start < 10000;) Sleep(10);
+                    for (const DWORD start = GetTickCount(); IsWindow(hwnd) && GetTickCount() - start < patience;) Sleep(10);
                 }
                 for (WPARAM key : keys.keys) {
                     PostMessageW(popup, WM_KEYDOWN, key, 0);
@@ -486,7 +487,7 @@ bool run_second_instance(InstanceRole role = InstanceRole::Other) {
         CreateProcessW(exe.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
     SetEnvironmentVariableW(L"SHADELOOM_SECOND_INSTANCE", nullptr);
     REQUIRE(started);
-    WaitForSingleObject(process.hProcess, 30000);
+    WaitForSingleObject(process.hProcess, DWORD(::test::PATIENCE.count()));
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
