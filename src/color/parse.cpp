@@ -5,6 +5,7 @@
 
 #include "color/color.hpp"
 #include "color/rounding.hpp"
+#include "toolkit/core/ascii.hpp"
 
 namespace shadeloom {
 
@@ -13,11 +14,13 @@ namespace {
 // Byte length of the Unicode White_Space character that starts at text[i] in
 // UTF-8, or 0. Every such character starts with an ASCII or a lead byte, never a
 // continuation byte, so a byte-by-byte scan cannot match inside another character.
+// Unicode's whole set, not the ASCII one: pasted colour text often carries
+// no-break and other wide spaces.
 std::size_t white_space_at(std::string_view text, std::size_t i) {
     const std::size_t left = text.size() - i;
     const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[i + k]); };
     const unsigned char b0 = byte(0);
-    if (b0 == ' ' || (b0 >= 0x09 && b0 <= 0x0D)) return 1;
+    if (toolkit::is_ascii_space(text[i])) return 1;
     if (b0 == 0xC2 && left >= 2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;
     if (left < 3) return 0;
     const unsigned char b1 = byte(1), b2 = byte(2);
@@ -69,18 +72,6 @@ bool is_ascii_letter(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equals_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    }
-    return true;
-}
-
 int hex_value(char c) {
     return is_digit(c) ? c - '0' : c - 'a' + 10;
 }
@@ -94,10 +85,10 @@ std::optional<double> parse_real(std::string_view text) {
         negative = text[0] == '-';
         text.remove_prefix(1);
     }
-    if (equals_ignoring_case(text, "inf") || equals_ignoring_case(text, "infinity")) {
+    if (toolkit::equals_ignoring_ascii_case(text, "inf") || toolkit::equals_ignoring_ascii_case(text, "infinity")) {
         return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
     }
-    if (equals_ignoring_case(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
+    if (toolkit::equals_ignoring_ascii_case(text, "nan")) return std::numeric_limits<double>::quiet_NaN();
 
     std::size_t i = 0;
     // Power of ten of the first non-zero mantissa digit, to tell overflow from underflow.
@@ -229,7 +220,7 @@ bool name_matches(std::string_view key, std::string_view name) {
     std::size_t k = 0;
     for (const char c : name) {
         if (c == ' ') continue;
-        if (k == key.size() || ascii_lower(c) != ascii_lower(key[k])) return false;
+        if (k == key.size() || toolkit::ascii_lower(c) != toolkit::ascii_lower(key[k])) return false;
         ++k;
     }
     return k == key.size();
@@ -292,8 +283,7 @@ std::string remove_spaces(std::string_view text) {
 std::optional<Rgb> parse_color(std::string_view text) {
     text = trim_white_space(text);
     if (text.empty()) return std::nullopt;
-    std::string t(text);
-    for (char& c : t) c = ascii_lower(c);
+    const std::string t = toolkit::to_ascii_lower(text);
 
     // The order matters: bare "abc" or "123" is hexadecimal before it is a number or a name.
     if (const auto hex = parse_hex(t)) return hex;

@@ -4,24 +4,23 @@
 #include <bit>
 #include <utility>
 
+#include "toolkit/core/ascii.hpp"
+
 namespace shadeloom {
 
 namespace {
 
-bool is_space(char ch) { return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\f' || ch == '\v'; }
-
+// ASCII white space only, not the colour parser's Unicode set: modifier words and key
+// names are ASCII, so a part with any other space in it names nothing.
 std::string_view trim(std::string_view text) {
-    while (!text.empty() && is_space(text.front())) {
+    while (!text.empty() && toolkit::is_ascii_space(text.front())) {
         text.remove_prefix(1);
     }
-    while (!text.empty() && is_space(text.back())) {
+    while (!text.empty() && toolkit::is_ascii_space(text.back())) {
         text.remove_suffix(1);
     }
     return text;
 }
-
-char ascii_lower(char ch) { return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch - 'A' + 'a') : ch; }
-char ascii_upper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 'a' + 'A') : ch; }
 
 bool is_alnum(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9'); }
 
@@ -71,10 +70,7 @@ std::optional<std::uint32_t> function_key(std::string_view text) {
 
 HotkeySpec parse_hotkey(std::string_view mods, std::string_view key) {
     HotkeySpec spec;
-    std::string lower(mods);
-    for (char& ch : lower) {
-        ch = ascii_lower(ch);
-    }
+    const std::string lower = toolkit::to_ascii_lower(mods);
     std::string_view rest = lower;
     while (true) {
         const std::size_t plus = rest.find('+');
@@ -85,10 +81,7 @@ HotkeySpec parse_hotkey(std::string_view mods, std::string_view key) {
         rest.remove_prefix(plus + 1);
     }
 
-    std::string upper(trim(key));
-    for (char& ch : upper) {
-        ch = ascii_upper(ch);
-    }
+    const std::string upper = toolkit::to_ascii_upper(trim(key));
     if (upper.size() == 1 && is_alnum(upper[0])) {
         spec.key = static_cast<std::uint32_t>(upper[0]);
     } else {

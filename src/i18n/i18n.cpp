@@ -10,26 +10,18 @@
 #include <toml++/toml.h>
 
 #include "i18n/text.hpp"
+#include "toolkit/core/ascii.hpp"
 #include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
 namespace {
 
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
-}
-
 // "_" to "-", ASCII letters to lower case; how codes are compared.
 std::string normalise_code(std::string_view code) {
     std::string out(code);
     for (char& c : out) {
-        c = c == '_' ? '-' : ascii_lower(c);
+        c = c == '_' ? '-' : toolkit::ascii_lower(c);
     }
     return out;
 }
@@ -71,8 +63,9 @@ std::optional<std::string> read_regular_file(const std::filesystem::path& path) 
 }
 
 void merge_language(std::vector<Language>& languages, Language loaded) {
-    auto same = std::find_if(languages.begin(), languages.end(),
-                             [&](const Language& l) { return equal_ignoring_ascii_case(l.code, loaded.code); });
+    auto same = std::find_if(languages.begin(), languages.end(), [&](const Language& l) {
+        return toolkit::equals_ignoring_ascii_case(l.code, loaded.code);
+    });
     if (same == languages.end()) {
         languages.push_back(std::move(loaded));
         return;

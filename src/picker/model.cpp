@@ -114,6 +114,10 @@ enum AxisFlag : std::uint8_t { GRID = 1, OUTLINE_IN = 2, OUTLINE_OUTER = 4, OUTL
 
 constexpr std::uint32_t OUTSIDE_CELL = 0x18181B;
 constexpr std::uint32_t BAR_COLOR = 0x1C1D22;
+// The lens rim darkens when the sampled colour's brightness score is this or more, else lightens.
+constexpr std::uint32_t DARK_RIM_MIN_SCORE = 1100;
+// Grid lines lighten a cell whose brightness score is this or less, else darken it.
+constexpr std::uint32_t LIGHT_GRID_MAX_SCORE = 1109;
 
 // The per-scale geometry every table and the texts are built from.
 struct Geometry {
@@ -230,20 +234,21 @@ void MagnifierRenderer::build_zoom_tables(std::uint32_t zoom_index, std::uint32_
     table_spot_ = spot_size;
     const MagnifierLayout& m = layout_;
     const Geometry g = geometry(m, scale_);
-    const double Z = MAGNIFIER_ZOOMS[zoom_index];
-    const double hs = spot_size / 2;
-    const double a = -(hs + 0.5) * Z, b = (hs + 0.5) * Z;
+    const double zoom = MAGNIFIER_ZOOMS[zoom_index];
+    const double half_spot = spot_size / 2;
+    // The sampled square's edges, in lens pixels from the centre: [spot_begin, spot_end).
+    const double spot_begin = -(half_spot + 0.5) * zoom, spot_end = (half_spot + 0.5) * zoom;
     const bool grid = zoom_index >= 2;
     const auto axis = [&](std::int32_t i, std::int32_t& cell, std::uint8_t& flags) {
-        const double d = i + 0.5 - g.lens_center;
-        const double v = d / Z + 0.5;
-        const double fl = std::floor(v);
-        cell = static_cast<std::int32_t>(fl);
+        const double from_center = i + 0.5 - g.lens_center;
+        const double in_cells = from_center / zoom + 0.5;
+        const double cell_start = std::floor(in_cells);
+        cell = static_cast<std::int32_t>(cell_start);
         flags = 0;
-        if (grid && (v - fl) * Z < 1) flags |= GRID;
-        if (d >= a - g.line_width && d < b + g.line_width) flags |= OUTLINE_IN;
-        if (d < a || d >= b) flags |= OUTLINE_OUTER;
-        if (d < a + g.line_width || d >= b - g.line_width) flags |= OUTLINE_INNER;
+        if (grid && (in_cells - cell_start) * zoom < 1) flags |= GRID;
+        if (from_center >= spot_begin - g.line_width && from_center < spot_end + g.line_width) flags |= OUTLINE_IN;
+        if (from_center < spot_begin || from_center >= spot_end) flags |= OUTLINE_OUTER;
+        if (from_center < spot_begin + g.line_width || from_center >= spot_end - g.line_width) flags |= OUTLINE_INNER;
     };
     for (std::int32_t k = 0; k < m.width; ++k) {
         axis(k, cell_dx_[static_cast<std::size_t>(k)], col_flags_[static_cast<std::size_t>(k)]);
@@ -275,10 +280,10 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     }
     const PixelRect place = this->place(frame);
     const std::int32_t cx = frame.cursor_x, cy = frame.cursor_y;
-    const Rgb S_rgb = sample_average(cap, frame.spot_size, cx, cy);
-    const std::uint32_t S = pack(S_rgb);
-    const std::uint32_t LS = lighten_px(S, 0.45);
-    const bool dark_rim = brightness_score(S) >= 1100;
+    const Rgb sampled = sample_average(cap, frame.spot_size, cx, cy);
+    const std::uint32_t sampled_px = pack(sampled);
+    const std::uint32_t swatch_ring_px = lighten_px(sampled_px, 0.45);
+    const bool dark_rim = brightness_score(sampled_px) >= DARK_RIM_MIN_SCORE;
 
     for (std::int32_t oy = 0; oy < cells_h_; ++oy) {
         for (std::int32_t ox = 0; ox < cells_w_; ++ox) {
@@ -290,7 +295,7 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
             }
             const std::size_t i = static_cast<std::size_t>(oy) * cells_w_ + ox;
             cells_plain_[i] = c;
-            cells_grid_[i] = brightness_score(c) <= 1109 ? lighten_px(c, 0.12) : darken_px(c, 0.14);
+            cells_grid_[i] = brightness_score(c) <= LIGHT_GRID_MAX_SCORE ? lighten_px(c, 0.12) : darken_px(c, 0.14);
         }
     }
     const auto cell_pixel = [&](std::int32_t k, std::int32_t j) {
@@ -346,30 +351,32 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
             default:
                 for (std::int32_t k = seg.k0; k < seg.k1; ++k, ++edge) {
                     const EdgePixel& e = *edge;
-                    std::uint32_t N = darken_px(darken_px(bg(k), e.lens_shadow), e.bar_shadow);
+                    std::uint32_t pixel = darken_px(darken_px(bg(k), e.lens_shadow), e.bar_shadow);
                     if (e.lens_coverage > 0) {
-                        std::uint32_t c = S;
+                        std::uint32_t lens = sampled_px;
                         if (e.inner_coverage > 0) {
-                            c = mix_px(S, cell_pixel(k, j), e.inner_coverage);
-                            if (e.highlight > 0) c = lighten_px(c, e.highlight);
+                            lens = mix_px(sampled_px, cell_pixel(k, j), e.inner_coverage);
+                            if (e.highlight > 0) lens = lighten_px(lens, e.highlight);
                         }
-                        if (e.rim) c = dark_rim ? darken_px(c, 0.35) : lighten_px(c, 0.5);
-                        N = mix_px(N, c, e.lens_coverage);
+                        if (e.rim) lens = dark_rim ? darken_px(lens, 0.35) : lighten_px(lens, 0.5);
+                        pixel = mix_px(pixel, lens, e.lens_coverage);
                     }
                     if (e.bar_coverage > 0) {
-                        std::uint32_t t = mix_px(N, BAR_COLOR, 0.94);
-                        if (e.swatch_coverage > 0) t = mix_px(t, e.swatch_ring ? LS : S, e.swatch_coverage);
-                        N = mix_px(N, t, e.bar_coverage);
+                        std::uint32_t bar = mix_px(pixel, BAR_COLOR, 0.94);
+                        if (e.swatch_coverage > 0) {
+                            bar = mix_px(bar, e.swatch_ring ? swatch_ring_px : sampled_px, e.swatch_coverage);
+                        }
+                        pixel = mix_px(pixel, bar, e.bar_coverage);
                     }
-                    dst[k] = N;
+                    dst[k] = pixel;
                 }
                 break;
             }
         }
     }
 
-    const std::string hex = hex_string(S_rgb, frame.hex_upper, frame.hex_hash);
-    const std::string rgb = rgb_decimal_text(S_rgb);
+    const std::string hex = hex_string(sampled, frame.hex_upper, frame.hex_hash);
+    const std::string rgb = rgb_decimal_text(sampled);
     const std::int32_t hex_px = hex_text_px(scale_), small_px = small_text_px(scale_);
     const TextExtent he = text.measure(hex, hex_px, HEX_TEXT_WEIGHT);
     const TextExtent re = text.measure(rgb, small_px, SMALL_TEXT_WEIGHT);
@@ -380,31 +387,32 @@ Rgb MagnifierRenderer::render(PixelBuffer out, const OverlayView& view, const Ma
     if (std::int64_t{hx} + he.width + trunc_i32(8 * g.scale) <= rx) {
         text.draw(out, rx, ty - re.height / 2, 0xA1A1AA, rgb, small_px, SMALL_TEXT_WEIGHT);
     }
-    return S_rgb;
+    return sampled;
 }
 
 PixelRect hint_bubble_rect(const TextPainter& text, std::string_view hint, double s, PixelRect mon,
                          std::int32_t origin_x, std::int32_t origin_y) {
     const TextExtent te = text.measure(hint, small_text_px(s), SMALL_TEXT_WEIGHT);
-    const std::int32_t px = trunc_i32(14 * s), py = trunc_i32(7 * s);
-    const std::int32_t W = 2 * px + te.width, H = 2 * py + te.height;
-    const std::int32_t x = (mon.left + mon.right) / 2 + (-(W / 2)) - origin_x;
+    const std::int32_t pad_x = trunc_i32(14 * s), pad_y = trunc_i32(7 * s);
+    const std::int32_t width = 2 * pad_x + te.width, height = 2 * pad_y + te.height;
+    const std::int32_t x = (mon.left + mon.right) / 2 + (-(width / 2)) - origin_x;
     const std::int32_t y = trunc_i32(18 * s) + mon.top - origin_y;
-    return PixelRect{x, y, x + W, y + H};
+    return PixelRect{x, y, x + width, y + height};
 }
 
 void render_hint_bubble(PixelBuffer out, const CaptureView& cap, PixelRect rect, double s, const TextPainter& text,
                         std::string_view hint) {
-    const std::int32_t W = rect.right - rect.left, H = rect.bottom - rect.top;
-    for (std::int32_t j = 0; j < H; ++j) {
+    const std::int32_t width = rect.right - rect.left, height = rect.bottom - rect.top;
+    for (std::int32_t j = 0; j < height; ++j) {
         const std::int64_t yy = std::clamp<std::int64_t>(std::int64_t{rect.top} + j, 0, cap.height - 1);
-        for (std::int32_t k = 0; k < W; ++k) {
+        for (std::int32_t k = 0; k < width; ++k) {
             const std::int64_t xx = std::clamp<std::int64_t>(std::int64_t{rect.left} + k, 0, cap.width - 1);
-            std::uint32_t N = cap.pixels[static_cast<std::size_t>(yy) * cap.width + static_cast<std::size_t>(xx)] & 0xFFFFFF;
-            const double a =
-                0.9 * std::clamp(0.5 - sdf_pill(k + 0.5, j + 0.5, W / 2.0, H / 2.0, W, H, H / 2.0), 0.0, 1.0);
-            if (a > 0) N = mix_px(N, BAR_COLOR, a);
-            out.pixels[static_cast<std::size_t>(j) * out.width + k] = N;
+            std::uint32_t pixel =
+                cap.pixels[static_cast<std::size_t>(yy) * cap.width + static_cast<std::size_t>(xx)] & 0xFFFFFF;
+            const double edge = sdf_pill(k + 0.5, j + 0.5, width / 2.0, height / 2.0, width, height, height / 2.0);
+            const double alpha = 0.9 * std::clamp(0.5 - edge, 0.0, 1.0);
+            if (alpha > 0) pixel = mix_px(pixel, BAR_COLOR, alpha);
+            out.pixels[static_cast<std::size_t>(j) * out.width + k] = pixel;
         }
     }
     text.draw(out, trunc_i32(14 * s), trunc_i32(7 * s), 0xE4E4E7, hint, small_text_px(s), SMALL_TEXT_WEIGHT);

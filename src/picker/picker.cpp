@@ -134,52 +134,54 @@ void check_unborrowed() {
     if (g_borrows != 0) std::abort();
 }
 
-CaptureView capture_view(const PickerState& st) {
-    return CaptureView{st.capture.pixels(), st.capture.width(), st.capture.height(), st.monitors};
+CaptureView capture_view(const PickerState& state) {
+    return CaptureView{state.capture.pixels(), state.capture.width(), state.capture.height(), state.monitors};
 }
 
-MonitorAt monitor_in_capture(const PickerState& st) {
-    MonitorAt m = monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y);
-    m.rect = PixelRect{m.rect.left - st.origin_x, m.rect.top - st.origin_y, m.rect.right - st.origin_x,
-                     m.rect.bottom - st.origin_y};
+MonitorAt monitor_in_capture(const PickerState& state) {
+    MonitorAt m = monitor_at(state.cursor_x + state.origin_x, state.cursor_y + state.origin_y);
+    m.rect = PixelRect{m.rect.left - state.origin_x, m.rect.top - state.origin_y, m.rect.right - state.origin_x,
+                     m.rect.bottom - state.origin_y};
     return m;
 }
 
-PixelRect draw_magnifier(PickerState& st) {
-    const MonitorAt mon = monitor_in_capture(st);
-    st.renderer.set_scale(mon.scale);
-    const MagnifierLayout& m = st.renderer.layout();
-    if (!st.magnifier || st.magnifier->width() != m.width || st.magnifier->height() != m.height) {
-        st.magnifier.reset();
-        if (!g_faults.magnifier) st.magnifier = create_dib(m.width, m.height);
-        if (!st.magnifier) return PixelRect{0, 0, 0, 0};
+PixelRect draw_magnifier(PickerState& state) {
+    const MonitorAt mon = monitor_in_capture(state);
+    state.renderer.set_scale(mon.scale);
+    const MagnifierLayout& m = state.renderer.layout();
+    if (!state.magnifier || state.magnifier->width() != m.width || state.magnifier->height() != m.height) {
+        state.magnifier.reset();
+        if (!g_faults.magnifier) state.magnifier = create_dib(m.width, m.height);
+        if (!state.magnifier) return PixelRect{0, 0, 0, 0};
     }
-    const MagnifierFrame frame{st.cursor_x, st.cursor_y, mon.rect, st.zoom_index, st.spot_size, st.hex_upper, st.hex_hash};
-    const OverlayView view{capture_view(st), st.hint_surface ? st.hint_surface->pixels() : nullptr, st.hint_rect};
-    st.text->set_target(st.magnifier->dc());
-    st.renderer.render(st.magnifier->buffer(), view, frame, st.text->painter());
+    const MagnifierFrame frame{state.cursor_x, state.cursor_y, mon.rect, state.zoom_index,
+                               state.spot_size, state.hex_upper, state.hex_hash};
+    const OverlayView view{capture_view(state), state.hint_surface ? state.hint_surface->pixels() : nullptr,
+                           state.hint_rect};
+    state.text->set_target(state.magnifier->dc());
+    state.renderer.render(state.magnifier->buffer(), view, frame, state.text->painter());
     GdiFlush();
-    return st.renderer.place(frame);
+    return state.renderer.place(frame);
 }
 
-void render_bubble(PickerState& st) {
-    const double s = st.renderer.scale();
-    const TextPainter& painter = st.text->painter();
+void render_bubble(PickerState& state) {
+    const double s = state.renderer.scale();
+    const TextPainter& painter = state.text->painter();
     PixelRect rect{0, 0, 0, 0};
     {
         std::optional<DibSurface> probe = create_dib(1, 1);
         if (!probe) return;
-        st.text->set_target(probe->dc());
-        rect = hint_bubble_rect(painter, st.hint_text, s,
-                                monitor_at(st.cursor_x + st.origin_x, st.cursor_y + st.origin_y).rect, st.origin_x,
-                                st.origin_y);
+        state.text->set_target(probe->dc());
+        rect = hint_bubble_rect(painter, state.hint_text, s,
+                                monitor_at(state.cursor_x + state.origin_x, state.cursor_y + state.origin_y).rect,
+                                state.origin_x, state.origin_y);
     }
-    if (!g_faults.bubble) st.hint_surface = create_dib(rect.right - rect.left, rect.bottom - rect.top);
-    if (!st.hint_surface) return;
-    st.text->set_target(st.hint_surface->dc());
-    render_hint_bubble(st.hint_surface->buffer(), capture_view(st), rect, s, painter, st.hint_text);
+    if (!g_faults.bubble) state.hint_surface = create_dib(rect.right - rect.left, rect.bottom - rect.top);
+    if (!state.hint_surface) return;
+    state.text->set_target(state.hint_surface->dc());
+    render_hint_bubble(state.hint_surface->buffer(), capture_view(state), rect, s, painter, state.hint_text);
     GdiFlush();
-    st.hint_rect = rect;
+    state.hint_rect = rect;
 }
 
 std::vector<PixelRect> monitor_rects(std::int32_t origin_x, std::int32_t origin_y) {
@@ -204,12 +206,12 @@ void picker_refresh(std::int32_t x, std::int32_t y) {
     {
         if (!g_state) return;
         const Borrow borrow;
-        PickerState& st = *g_state;
-        st.cursor_x = x;
-        st.cursor_y = y;
-        before = st.magnifier_rect;
-        after = st.magnifier_rect = draw_magnifier(st);
-        window = st.overlay_window;
+        PickerState& state = *g_state;
+        state.cursor_x = x;
+        state.cursor_y = y;
+        before = state.magnifier_rect;
+        after = state.magnifier_rect = draw_magnifier(state);
+        window = state.overlay_window;
     }
     check_unborrowed();
     const RECT old_rect{before.left, before.top, before.right, before.bottom};
@@ -269,18 +271,19 @@ void paint(HWND window) {
     const HDC dc = BeginPaint(window, &ps);
     if (g_state) {
         const Borrow borrow;
-        const PickerState& st = *g_state;
-        const PixelRect& m = st.magnifier_rect;
+        const PickerState& state = *g_state;
+        const PixelRect& m = state.magnifier_rect;
         ExcludeClipRect(dc, m.left, m.top, m.right, m.bottom);
         const RECT& r = ps.rcPaint;
-        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, st.capture.dc(), r.left, r.top, SRCCOPY);
-        if (st.hint_surface) {
-            BitBlt(dc, st.hint_rect.left, st.hint_rect.top, st.hint_surface->width(), st.hint_surface->height(),
-                   st.hint_surface->dc(), 0, 0, SRCCOPY);
+        BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, state.capture.dc(), r.left, r.top, SRCCOPY);
+        if (state.hint_surface) {
+            BitBlt(dc, state.hint_rect.left, state.hint_rect.top, state.hint_surface->width(),
+                   state.hint_surface->height(), state.hint_surface->dc(), 0, 0, SRCCOPY);
         }
         SelectClipRgn(dc, nullptr);
-        if (st.magnifier) {
-            BitBlt(dc, m.left, m.top, st.magnifier->width(), st.magnifier->height(), st.magnifier->dc(), 0, 0, SRCCOPY);
+        if (state.magnifier) {
+            BitBlt(dc, m.left, m.top, state.magnifier->width(), state.magnifier->height(), state.magnifier->dc(), 0, 0,
+                   SRCCOPY);
         }
     }
     EndPaint(window, &ps);
@@ -394,7 +397,7 @@ bool open_picker_overlay(PickHost host) {
 
     POINT cursor{0, 0};
     GetCursorPos(&cursor);
-    PickerState st{.magnifier = std::nullopt,
+    PickerState state{.magnifier = std::nullopt,
                    .hint_surface = std::nullopt,
                    .hint_text = std::move(host.hint_text),
                    .spot_size = host.spot_size,
@@ -420,11 +423,11 @@ bool open_picker_overlay(PickHost host) {
                    .right_down = false};
     // The bubble comes first, at the cursor monitor's scale, so that the
     // magnifier's shadows can be mixed over it.
-    st.renderer.set_scale(monitor_in_capture(st).scale);
-    if (!st.hint_text.empty()) render_bubble(st);
-    st.magnifier_rect = draw_magnifier(st);
+    state.renderer.set_scale(monitor_in_capture(state).scale);
+    if (!state.hint_text.empty()) render_bubble(state);
+    state.magnifier_rect = draw_magnifier(state);
 
-    g_state = std::make_unique<PickerState>(std::move(st));
+    g_state = std::make_unique<PickerState>(std::move(state));
     check_unborrowed();
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
@@ -438,12 +441,12 @@ void picker_finish(PickResult result) {
     check_unborrowed();
     // Out of the cell first: DestroyWindow sends WA_INACTIVE and
     // WM_CAPTURECHANGED, which must find no pick open.
-    std::unique_ptr<PickerState> st = std::move(g_state);
+    std::unique_ptr<PickerState> state = std::move(g_state);
     ReleaseCapture();
-    DestroyWindow(st->overlay_window);
-    std::function<void(PickResult)> completion = std::move(st->completion);
-    auto post = std::move(st->post);
-    st.reset();
+    DestroyWindow(state->overlay_window);
+    std::function<void(PickResult)> completion = std::move(state->completion);
+    auto post = std::move(state->post);
+    state.reset();
     if (completion) {
         g_completion.reset();  // a callable still waiting is dropped unrun
         g_completion = std::make_unique<PickerCompletion>(PickerCompletion{std::move(completion), result});

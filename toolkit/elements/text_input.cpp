@@ -12,6 +12,7 @@
 namespace toolkit {
 
 namespace {
+// Word edges for the caret and double-click: space and tab; every other byte is a word's.
 bool is_space(char c) { return c == ' ' || c == '\t'; }
 // A pause in typing this long ends the undo step.
 constexpr Duration TYPING_PAUSE = 1s;

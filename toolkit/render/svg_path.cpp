@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "toolkit/core/ascii.hpp"
 #include "toolkit/render/path.hpp"
 
 namespace toolkit {
@@ -78,6 +79,8 @@ public:
     }
 
 private:
+    // White space between tokens: space, tab, line feed, carriage return and form feed
+    // (SVG 2's set); unlike std::isspace, no vertical tab.
     static bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
     std::string_view s_;
     std::size_t i_ = 0;
@@ -113,8 +116,8 @@ SvgPathParse parse_svg_path(std::string_view data) {
         }
         if (first && command != 'M' && command != 'm') return fail(at);
         first = false;
-        bool rel = std::islower(static_cast<unsigned char>(command));
-        char upper = char(std::toupper(static_cast<unsigned char>(command)));
+        char upper = ascii_upper(command);
+        bool rel = upper != command;
         Point base = rel ? current : Point{};
         auto coords = [&](float* values, int n) {
             for (int i = 0; i < n; ++i) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "toolkit/core/ascii.hpp"
 #include "toolkit/text/detail/glyph_cache.hpp"
 #include "toolkit/text/utf8.hpp"
 
@@ -46,6 +47,8 @@ bool no_break_after(char32_t c) {
     return std::find(std::begin(list), std::end(list), c) != std::end(list);
 }
 
+// Spaces a line breaks after and a wrapped or cut line drops at its end: space, tab,
+// ideographic space (U+3000) and no-break space (U+00A0); code points, not bytes.
 bool is_space(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000 || c == 0xA0; }
 
 // A line may break between `a` and `b`: after spaces, and around CJK characters.
@@ -53,14 +56,6 @@ bool break_between(char32_t a, char32_t b) {
     if (is_space(b)) return false;
     if (is_space(a)) return true;
     return (breaks_around(a) || breaks_around(b)) && !no_break_before(b) && !no_break_after(a);
-}
-
-std::string lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    }
-    return out;
 }
 
 // Synthetic bold strength in em for a face lighter than wanted (none under 200 weight units).
@@ -409,12 +404,12 @@ struct TextEngine::Impl {
     std::string layout_key;  // reused by every lookup
 
     FaceChain& chain(FontSource& source, const TextStyle& style) {
-        auto key = std::make_pair(lower(style.family), style.weight);
+        auto key = std::make_pair(to_ascii_lower(style.family), style.weight);
         auto it = chains.find(key);
         if (it != chains.end()) return it->second;
         std::vector<std::string> families{style.family};
         for (std::string& f : source.fallback_families()) {
-            if (lower(f) != key.first) families.push_back(std::move(f));
+            if (to_ascii_lower(f) != key.first) families.push_back(std::move(f));
         }
         return chains.emplace(key, FaceChain(std::move(families), style.weight)).first->second;
     }

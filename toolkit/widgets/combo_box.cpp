@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/core/animation.hpp"
+#include "toolkit/core/ascii.hpp"
 
 #include "toolkit/elements/dynamic.hpp"
 #include "toolkit/elements/interaction.hpp"
@@ -28,13 +29,8 @@ constexpr Key F4 = Key(std::uint16_t(Key::f1) + 3);
 constexpr Duration TYPE_AHEAD_PAUSE = 1s;
 
 // ASCII letters fold to lower case; other bytes compare as they are.
-char fold(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 bool starts_with_folded(std::string_view text, std::string_view prefix) {
-    if (text.size() < prefix.size()) return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i)
-        if (fold(text[i]) != fold(prefix[i])) return false;
-    return true;
+    return text.size() >= prefix.size() && equals_ignoring_ascii_case(text.substr(0, prefix.size()), prefix);
 }
 }  // namespace
 
@@ -175,7 +171,8 @@ void ComboBox::type_ahead(std::string_view typed) {
     const int from = list ? list->highlighted() : current_index();
     // One character, or the same one again and again, steps through the entries starting
     // with it; a longer prefix stays on the current entry while it still matches.
-    const bool repeated = std::all_of(typed_.begin(), typed_.end(), [&](char c) { return fold(c) == fold(typed_[0]); });
+    const bool repeated =
+        std::all_of(typed_.begin(), typed_.end(), [&](char c) { return ascii_lower(c) == ascii_lower(typed_[0]); });
     const std::string_view prefix = repeated ? std::string_view(typed_).substr(0, typed.size()) : std::string_view(typed_);
     const int start = repeated ? from + 1 : std::max(from, 0);
     const auto& m = *model();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "toolkit/core/ascii.hpp"
 #include "toolkit/core/rounding.hpp"
 #include "toolkit/elements/interaction.hpp"
 #include "toolkit/elements/shapes.hpp"
@@ -25,7 +26,7 @@ float height_of(const MenuItem& item) { return item.separator ? SEPARATOR_HEIGHT
 // The first character of `s` as UTF-8, ASCII letters folded to lower case.
 std::string folded_first(std::string_view s) {
     std::string c(s.substr(0, utf8_next(s, 0)));
-    if (c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z') c[0] = char(c[0] - 'A' + 'a');
+    if (c.size() == 1) c[0] = ascii_lower(c[0]);
     return c;
 }
 

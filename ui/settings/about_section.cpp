@@ -143,7 +143,6 @@ AboutCard::AboutCard() {
 
     header_ = &header;
     image_ = &image;
-    name_ = &name;
     description_ = &desc;
     link_row_ = &link;
     tile_ = &tile;
@@ -187,7 +186,6 @@ AboutFooter::AboutFooter() {
 
     notice_ = &notice;
     credit_ = &credit;
-    credit_area_ = &area;
 }
 
 void AboutFooter::mirror(MainWindow& w) {

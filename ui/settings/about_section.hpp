@@ -14,7 +14,6 @@ namespace toolkit {
 class ImageView;
 class Rectangle;
 class Text;
-class TouchArea;
 }  // namespace toolkit
 
 namespace ui {
@@ -42,7 +41,6 @@ public:
 
     toolkit::Row& header() { return *header_; }
     toolkit::ImageView& image() { return *image_; }
-    toolkit::Text& name_line() { return *name_; }
     toolkit::Text& description() { return *description_; }
     toolkit::Rectangle& link_row() { return *link_row_; }
     toolkit::Rectangle& tile() { return *tile_; }
@@ -54,7 +52,6 @@ public:
 private:
     toolkit::Row* header_ = nullptr;
     toolkit::ImageView* image_ = nullptr;
-    toolkit::Text* name_ = nullptr;
     toolkit::Text* description_ = nullptr;
     toolkit::Rectangle* link_row_ = nullptr;
     toolkit::Rectangle* tile_ = nullptr;
@@ -73,12 +70,10 @@ public:
 
     toolkit::Text& brand_notice() { return *notice_; }
     toolkit::Text& credit() { return *credit_; }
-    toolkit::TouchArea& credit_area() { return *credit_area_; }
 
 private:
     toolkit::Text* notice_ = nullptr;
     toolkit::Text* credit_ = nullptr;
-    toolkit::TouchArea* credit_area_ = nullptr;
 };
 
 }  // namespace ui

@@ -11,7 +11,6 @@
 #include "ui/main_window.hpp"
 #include "ui/settings/format_option_row.hpp"
 #include "ui/settings/setting_row.hpp"
-#include "ui/toggle_switch.hpp"
 
 namespace ui {
 
@@ -40,8 +39,8 @@ FormatsCard::FormatsCard() {
     Theme& theme = g.theme;
     alignment = toolkit::LayoutAlignment::start;
     CardRows rows(*this, settings_changed);
-    hex_upper_ = &rows.toggle("settings.hex_upper", hex_upper);
-    hex_hash_ = &rows.toggle("settings.hex_hash", hex_hash);
+    rows.toggle("settings.hex_upper", hex_upper);
+    rows.toggle("settings.hex_hash", hex_hash);
 
     add<Divider>().fixed_height(1);
     auto& block = add<toolkit::Column>();
@@ -79,7 +78,6 @@ FormatsCard::FormatsCard() {
     // The holder's width less its padding, but never narrower than 160.
     edit.min_width = [&edit] { return std::max(160.0f, edit.implicit_layout_info(Orientation::horizontal).min); };
     edit.fixed_height([&edit] { return std::max(32.0f, edit.implicit_layout_info(Orientation::vertical).preferred); });
-    edit_ = &edit;
 
     auto& help_holder = block.add<toolkit::Column>();
     help_holder.padding_left = 6;

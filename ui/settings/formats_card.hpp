@@ -10,14 +10,9 @@
 #include "toolkit/layout/box_layout.hpp"
 #include "ui/rows.hpp"
 
-namespace toolkit::widgets {
-class LineEdit;
-}
-
 namespace ui {
 
 class MainWindow;
-class ToggleSwitch;
 
 class FormatsCard : public toolkit::Column {
 public:
@@ -34,16 +29,10 @@ public:
     toolkit::Callback<void()> settings_changed;
     toolkit::Callback<void(std::string format_id)> toggle_format;
 
-    ToggleSwitch& hex_upper_switch() { return *hex_upper_; }
-    ToggleSwitch& hex_hash_switch() { return *hex_hash_; }
     toolkit::Column& format_block() { return *block_; }
-    toolkit::widgets::LineEdit& template_edit() { return *edit_; }
 
 private:
-    ToggleSwitch* hex_upper_ = nullptr;
-    ToggleSwitch* hex_hash_ = nullptr;
     toolkit::Column* block_ = nullptr;
-    toolkit::widgets::LineEdit* edit_ = nullptr;
 };
 
 }  // namespace ui

@@ -62,8 +62,7 @@ SettingsPage::SettingsPage(MainWindow& w) {
     back_icon.size = 16;
     back_icon.x = 8;
     back_icon.y = 8;
-    back_area_ = &back.add<toolkit::TouchArea>();
-    toolkit::TouchArea& back_area = *back_area_;
+    auto& back_area = back.add<toolkit::TouchArea>();
     back_area.mouse_cursor = toolkit::CursorShape::pointing_hand;
     back_area.clicked = [&w] { w.settings_open = false; };
     back.background = toolkit::animate(
@@ -111,14 +110,14 @@ SettingsPage::SettingsPage(MainWindow& w) {
     picker_ = &section("settings.picker", "settings.picker", true);
     formats_ = &section("settings.formats", "settings.formats", true);
     data_ = &section("settings.data", "settings.data", true);
-    about_ = &section("settings.about", "settings.about", false);
+    SettingsCard& about = section("settings.about", "settings.about", false);
     general_->add_row<GeneralCard>().mirror(w);
     picker_->add_row<PickerCard>().mirror(w);
     formats_->add_row<FormatsCard>().mirror(w);
     data_->add_row<DataCard>().mirror(w);
-    about_->add_row<AboutCard>().mirror(w);
+    about.add_row<AboutCard>().mirror(w);
     // The link row's shading stays inside the card's rounded border.
-    about_->clip = true;
+    about.clip = true;
     footer_ = &sections.add<toolkit::Column>();
     footer_->test_name = "settings.footer";
     footer_->add<AboutFooter>().mirror(w);

@@ -24,11 +24,9 @@ public:
     SettingsCard& picker_card() { return *picker_; }
     SettingsCard& formats_card() { return *formats_; }
     SettingsCard& data_card() { return *data_; }
-    SettingsCard& about_card() { return *about_; }
     // The last item under the About card (two short texts).
     toolkit::Column& footer() { return *footer_; }
     toolkit::widgets::ScrollView& scroll_view() { return *scroll_; }
-    toolkit::TouchArea& back_button() { return *back_area_; }
     toolkit::TouchArea& shield() { return *shield_; }
 
 private:
@@ -37,10 +35,8 @@ private:
     SettingsCard* picker_ = nullptr;
     SettingsCard* formats_ = nullptr;
     SettingsCard* data_ = nullptr;
-    SettingsCard* about_ = nullptr;
     toolkit::Column* footer_ = nullptr;
     toolkit::widgets::ScrollView* scroll_ = nullptr;
-    toolkit::TouchArea* back_area_ = nullptr;
     toolkit::TouchArea* shield_ = nullptr;
 };
 
