@@ -6,6 +6,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <type_traits>
 
 namespace toolkit {
 
@@ -35,6 +36,17 @@ template <std::integral T>
 inline T round_saturate(double x) {
     constexpr T lo = std::numeric_limits<T>::min();
     constexpr T hi = std::numeric_limits<T>::max();
+    // Not for bool, whose cast is no truncation (0.3 gives true).
+    if constexpr (std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+        // The same results in fewer tests, for per-pixel loops. NaN fails x > 0, so it
+        // gives 0 like every x <= 0 (-0.0 too). Between 0 and hi the fraction is exact and
+        // never negative; adding the compare keeps the loops free of a branch that the
+        // halves would mispredict.
+        if (!(x > 0)) return 0;
+        if (x >= static_cast<double>(hi)) return hi;
+        const T whole = static_cast<T>(x);
+        return static_cast<T>(whole + (x - static_cast<double>(whole) >= 0.5));
+    }
     if (std::isnan(x)) return 0;
     if (x <= static_cast<double>(lo)) return lo;
     if (x >= static_cast<double>(hi)) return hi;

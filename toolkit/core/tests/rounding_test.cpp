@@ -101,3 +101,14 @@ TEST_CASE("float_to_byte: halves up, out-of-range and NaN values") {
         CHECK(int(float_to_byte(c.v)) == c.byte);
     }
 }
+
+TEST_CASE("round_saturate<std::uint64_t> gives 0 for NaN of either sign") {
+    // Only the range test keeps NaN from the truncation. There a byte's NaN happens to give 0 on
+    // x86, and the sanitizers see it natively; a 64-bit one gives 2^63 in the Windows build too.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {nan, -nan};
+    for (double v : values) {
+        CAPTURE(v);
+        CHECK(round_saturate<std::uint64_t>(v) == 0);
+    }
+}
