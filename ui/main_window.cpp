@@ -46,10 +46,10 @@ MainWindow::MainWindow(Key, toolkit::Platform& platform, PageFactories pages)
     win.default_font_family = [this] { return ui_font_family(); };
     win.default_font_size = 13.0f;
     win.default_font_weight = 400;
-    win.min_width = 380.0f;
-    win.max_width = 560.0f;
-    win.min_height = 360.0f;
-    win.width = 400.0f;  // the preferred width, whatever the content asks
+    win.min_width = MIN_WINDOW_WIDTH;
+    win.max_width = MAX_WINDOW_WIDTH;
+    win.min_height = MIN_WINDOW_HEIGHT;
+    win.width = DEFAULT_WINDOW_WIDTH;  // the preferred width, whatever the content asks
 
     auto& root = win.add<toolkit::Column>();
     root.test_name = "root";

@@ -49,6 +49,13 @@ using PageFactories = std::array<PageFactory, 3>;
 // The factories of the program's own pages.
 PageFactories standard_pages();
 
+// The window's size limits and its width at start in logical px, whatever the content asks;
+// the start-up placement reads them here, the height fit from the toolkit window.
+inline constexpr float MIN_WINDOW_WIDTH = 380;
+inline constexpr float MAX_WINDOW_WIDTH = 560;
+inline constexpr float DEFAULT_WINDOW_WIDTH = 400;
+inline constexpr float MIN_WINDOW_HEIGHT = 360;
+
 class MainWindow : public std::enable_shared_from_this<MainWindow> {
     struct Key {};
 

@@ -47,7 +47,7 @@ MainWindowLink full_link(const std::weak_ptr<ui::MainWindow>& weak_ui, const std
     MainWindowLink link = window_link(weak_ui);
     link.preferred_height = [weak_ui] {
         const auto window = weak_ui.lock();
-        return window ? double(window->preferred_height()) : 360.0;
+        return double(window ? window->preferred_height() : ui::MIN_WINDOW_HEIGHT);
     };
     link.theme = [weak_state] {
         const auto state = weak_state.lock();
@@ -113,7 +113,8 @@ void place_main_window(AppState& state, bool tray_start) {
         const int top = *saved.y, h = detail::round_saturate<int>(double(tw.height()) * scale);
         const PixelRect rect{*saved.x, top, *saved.x + detail::round_saturate<int>(double(width) * scale),
                              detail::saturate<int>(double(top) + h)};
-        if (const auto move = plan_height(tw.height(), h, scale, work, rect).move) tw.set_position({move->x, move->y});
+        const HeightPlan plan = plan_height(tw.height(), ui::MIN_WINDOW_HEIGHT, h, scale, work, rect);
+        if (plan.move) tw.set_position({plan.move->x, plan.move->y});
     }
 
     // Without a host there is no tray icon to come back through: a tray start shows too.

@@ -7,17 +7,14 @@
 
 #include "settings/store.hpp"
 #include "toolkit/text/utf8.hpp"
+#include "ui/main_window.hpp"
+#include "win/window_rules.hpp"
 
 namespace shadeloom {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr double MIN_WIDTH = 380;
-constexpr double MAX_WIDTH = 560;
-constexpr double DEFAULT_WIDTH = 400;
-constexpr double MIN_HEIGHT = 360;
 
 std::optional<std::uint32_t> parse_build(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -95,17 +92,15 @@ StoredState load_stored_state(const fs::path& exe_dir, const fs::path& data_dir,
 }
 
 float placement_width(std::optional<float> saved_w, double work_width) {
+    const double least = ui::MIN_WINDOW_WIDTH;
     if (std::isnan(work_width)) work_width = 0;
-    const double most = std::max(std::min(work_width, MAX_WIDTH), MIN_WIDTH);
-    const double saved = saved_w && !std::isnan(*saved_w) ? double(*saved_w) : DEFAULT_WIDTH;
-    return float(std::min(std::max(saved, MIN_WIDTH), most));
+    const double most = std::max(std::min(work_width, double(ui::MAX_WINDOW_WIDTH)), least);
+    const double saved = saved_w && !std::isnan(*saved_w) ? double(*saved_w) : double(ui::DEFAULT_WINDOW_WIDTH);
+    return float(std::min(std::max(saved, least), most));
 }
 
 float placement_height(double preferred_height, double work_height) {
-    if (!std::isfinite(preferred_height)) preferred_height = MIN_HEIGHT;
-    if (std::isnan(work_height)) work_height = 0;
-    const double most = std::max(work_height, MIN_HEIGHT);
-    return float(std::min(std::max(std::ceil(preferred_height), MIN_HEIGHT), most));
+    return float(fitted_height(preferred_height, ui::MIN_WINDOW_HEIGHT, work_height));
 }
 
 }  // namespace shadeloom

@@ -44,11 +44,10 @@ StoredState load_stored_state(const std::filesystem::path& exe_dir, const std::f
 
 inline constexpr Rgb DEFAULT_START_COLOR{0xFF, 0x6B, 0x35};
 
-// The first width in logical px: the saved one (400 without) within 380 and the work width
-// limited to 380 to 560.
+// The first width in logical px: the saved one (the window's default without) at least the
+// window's minimum width and at most the work width limited to the window's width limits.
 float placement_width(std::optional<float> saved_w, double work_width);
-// The first height: the preferred height rounded up, at least 360, at most the work height
-// (unless that is below 360).
+// The first height: the height fit's rule with the window's minimum height and the work height.
 float placement_height(double preferred_height, double work_height);
 
 }  // namespace shadeloom

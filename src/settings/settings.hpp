@@ -1,7 +1,7 @@
 #pragma once
 // The persisted records of settings.toml and library.toml, their defaults and
 // the allowed values of the settings that have a fixed set of choices.
-// Plain values with no behaviour; field order is the order of the keys on disk.
+// Plain values with no behaviour; settings/detail/schema.hpp names their keys on disk, in order.
 
 #include <array>
 #include <cstdint>

@@ -1,19 +1,22 @@
 // Reading settings.toml and library.toml: strict UTF-8, exact TOML types, ranges checked.
 #include "settings/store.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <tuple>
 #include <utility>
 
 #include <toml++/toml.h>
 
+#include "settings/detail/schema.hpp"
 #include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
 namespace {
+
+using namespace settings_detail;
 
 // Reading values: exact TOML types only, never toml++'s converting accessors.
 
@@ -105,105 +108,27 @@ bool read_value(const toml::node& node, std::vector<std::string>& out) {
 
 // Reading records: fields by name from a table, by position from an array.
 
-template <class Record, class T>
-struct Field {
-    std::string_view name;
-    T Record::*member;
-};
-// Spelled out for compilers without deduction for aggregates (clang before 17).
-template <class Record, class T>
-Field(std::string_view, T Record::*) -> Field<Record, T>;
-
-template <class Record>
-struct Fields;
-
-template <>
-struct Fields<Settings> {
-    static constexpr std::tuple list = {
-        Field{"language", &Settings::language},
-        Field{"theme", &Settings::theme},
-        Field{"always_on_top", &Settings::always_on_top},
-        Field{"close_to_tray", &Settings::close_to_tray},
-        Field{"start_with_windows", &Settings::start_with_windows},
-        Field{"picker", &Settings::picker},
-        Field{"format", &Settings::format},
-        Field{"history_max", &Settings::history_max},
-        Field{"window", &Settings::window},
-    };
-};
-
-template <>
-struct Fields<PickerSettings> {
-    static constexpr std::tuple list = {
-        Field{"hotkey_mods", &PickerSettings::hotkey_mods},
-        Field{"hotkey_key", &PickerSettings::hotkey_key},
-        Field{"spot_size", &PickerSettings::spot_size},
-        Field{"zoom", &PickerSettings::zoom},
-        Field{"hide_window", &PickerSettings::hide_window},
-        Field{"auto_copy", &PickerSettings::auto_copy},
-        Field{"copy_format", &PickerSettings::copy_format},
-    };
-};
-
-template <>
-struct Fields<FormatSettings> {
-    static constexpr std::tuple list = {
-        Field{"hex_upper", &FormatSettings::hex_upper},
-        Field{"hex_hash", &FormatSettings::hex_hash},
-        Field{"visible", &FormatSettings::visible},
-        Field{"custom", &FormatSettings::custom},
-    };
-};
-
-template <>
-struct Fields<WindowState> {
-    static constexpr std::tuple list = {
-        Field{"x", &WindowState::x},
-        Field{"y", &WindowState::y},
-        Field{"w", &WindowState::w},
-        Field{"h", &WindowState::h},
-        Field{"color", &WindowState::color},
-        Field{"tab", &WindowState::tab},
-    };
-};
-
-template <>
-struct Fields<Library> {
-    static constexpr std::tuple list = {
-        Field{"history", &Library::history},
-        Field{"favorites", &Library::favorites},
-    };
-};
-
 // Reads into `out`, which holds the defaults for every field the node leaves out.
-template <class Record>
-bool read_record(const toml::node& node, Record& out) {
+template <class Record, std::size_t N>
+bool read_record(const toml::node& node, Record& out, const std::array<Key<Record>, N>& keys) {
+    const auto read_field = [&out](const toml::node& value, const Key<Record>& key) {
+        return std::visit([&](auto member) { return read_value(value, out.*member); }, key.member);
+    };
     if (const auto* table = node.as_table()) {
         for (const auto& entry : *table) {
-            // Plain references: clang before 16 cannot capture structured bindings.
-            const toml::key& key = entry.first;
-            const toml::node& value = entry.second;
-            // The field of that name reads the value; keys the record does not
-            // know are skipped, whatever they hold.
-            const bool ok = std::apply(
-                [&](const auto&... field) {
-                    bool result = true;
-                    (void)((key.str() == field.name && (result = read_value(value, out.*field.member), true)) || ...);
-                    return result;
-                },
-                Fields<Record>::list);
-            if (!ok) return false;
+            // Keys the record does not know are skipped, whatever they hold.
+            const auto key = std::find_if(keys.begin(), keys.end(),
+                                          [&](const Key<Record>& k) { return k.name == entry.first.str(); });
+            if (key != keys.end() && !read_field(entry.second, *key)) return false;
         }
         return true;
     }
     if (const auto* array = node.as_array()) {
-        // Element i is field i; a short array leaves defaults, extra elements are ignored.
-        return std::apply(
-            [&](const auto&... field) {
-                std::size_t i = 0;
-                return ((i >= array->size() || read_value(*array->get(i++), out.*field.member)) && ...);
-            },
-            Fields<Record>::list);
+        // Element i is key i; a short array leaves defaults, extra elements are ignored.
+        for (std::size_t i = 0; i < keys.size() && i < array->size(); ++i) {
+            if (!read_field(*array->get(i), keys[i])) return false;
+        }
+        return true;
     }
     // A date-time reads as a table without any of the record's keys.
     return node.is_date() || node.is_time() || node.is_date_time();
@@ -211,36 +136,36 @@ bool read_record(const toml::node& node, Record& out) {
 
 bool read_value(const toml::node& node, PickerSettings& out) {
     out = default_picker_settings();
-    return read_record(node, out);
+    return read_record(node, out, PICKER_KEYS);
 }
 
 bool read_value(const toml::node& node, FormatSettings& out) {
     out = default_format_settings();
-    return read_record(node, out);
+    return read_record(node, out, FORMAT_KEYS);
 }
 
 bool read_value(const toml::node& node, WindowState& out) {
     out = WindowState{};
-    return read_record(node, out);
+    return read_record(node, out, WINDOW_KEYS);
 }
 
-template <class Record>
-std::optional<Record> parse_document(std::string_view bytes, Record defaults) {
+template <class Record, std::size_t N>
+std::optional<Record> parse_document(std::string_view bytes, Record defaults, const std::array<Key<Record>, N>& keys) {
     if (!toolkit::is_valid_utf8(bytes)) return std::nullopt;
     const toml::parse_result document = toml::parse(bytes);
     if (!document) return std::nullopt;
-    if (!read_record(document.table(), defaults)) return std::nullopt;
+    if (!read_record(document.table(), defaults, keys)) return std::nullopt;
     return defaults;
 }
 
 }  // namespace
 
 std::optional<Settings> parse_settings(std::string_view bytes) {
-    return parse_document(bytes, default_settings());
+    return parse_document(bytes, default_settings(), SETTINGS_KEYS);
 }
 
 std::optional<Library> parse_library(std::string_view bytes) {
-    return parse_document(bytes, Library{});
+    return parse_document(bytes, Library{}, LIBRARY_KEYS);
 }
 
 }  // namespace shadeloom

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <limits>
 
+#include "settings/detail/schema.hpp"
 #include "toolkit/text/utf8.hpp"
 
 namespace shadeloom {
 
 namespace {
 
-constexpr std::string_view SETTINGS_HEADER = "# Shadeloom settings - edited by the app, safe to change by hand.";
-constexpr std::string_view LIBRARY_HEADER = "# Shadeloom colour history and favourites.";
+using namespace settings_detail;
 
 bool is_control(unsigned char c) { return c < 0x20 || c == 0x7F; }
 
@@ -120,6 +120,7 @@ void append_key(std::string& out, std::string_view key) {
     out += " = ";
 }
 
+// One key's line, or a table's header and lines: an overload for each type of the schema.
 void put(std::string& out, std::string_view key, const std::string& value) {
     append_key(out, key);
     append_string(out, value);
@@ -139,17 +140,54 @@ void put_integer(std::string& out, std::string_view key, Int value) {
     out += '\n';
 }
 
+void put(std::string& out, std::string_view key, std::int32_t value) { put_integer(out, key, value); }
+void put(std::string& out, std::string_view key, std::uint32_t value) { put_integer(out, key, value); }
+void put(std::string& out, std::string_view key, std::uint64_t value) { put_integer(out, key, value); }
+
+void put(std::string& out, std::string_view key, float value) {
+    append_key(out, key);
+    append_float(out, value);
+    out += '\n';
+}
+
 void put(std::string& out, std::string_view key, const std::vector<std::string>& value) {
     append_key(out, key);
     append_list(out, value);
     out += '\n';
 }
 
-void put_float(std::string& out, std::string_view key, const std::optional<float>& value) {
-    if (!value) return;
-    append_key(out, key);
-    append_float(out, *value);
-    out += '\n';
+template <class T>
+void put(std::string& out, std::string_view key, const std::optional<T>& value) {
+    if (value) put(out, key, *value);
+}
+
+void put(std::string& out, std::string_view key, const PickerSettings& value);
+void put(std::string& out, std::string_view key, const FormatSettings& value);
+void put(std::string& out, std::string_view key, const WindowState& value);
+
+template <class Record, std::size_t N>
+void put_record(std::string& out, const Record& record, const std::array<Key<Record>, N>& keys) {
+    for (const Key<Record>& key : keys) {
+        std::visit([&](auto member) { put(out, key.name, record.*member); }, key.member);
+    }
+}
+
+template <class Record, std::size_t N>
+void put_table(std::string& out, std::string_view key, const Record& record, const std::array<Key<Record>, N>& keys) {
+    out += "\n[";
+    out += key;
+    out += "]\n";
+    put_record(out, record, keys);
+}
+
+void put(std::string& out, std::string_view key, const PickerSettings& value) {
+    put_table(out, key, value, PICKER_KEYS);
+}
+void put(std::string& out, std::string_view key, const FormatSettings& value) {
+    put_table(out, key, value, FORMAT_KEYS);
+}
+void put(std::string& out, std::string_view key, const WindowState& value) {
+    put_table(out, key, value, WINDOW_KEYS);
 }
 
 }  // namespace
@@ -161,38 +199,7 @@ std::optional<std::string> settings_to_toml(const Settings& settings) {
     std::string out;
     out += SETTINGS_HEADER;
     out += "\n\n";
-    put(out, "language", settings.language);
-    put(out, "theme", settings.theme);
-    put(out, "always_on_top", settings.always_on_top);
-    put(out, "close_to_tray", settings.close_to_tray);
-    put(out, "start_with_windows", settings.start_with_windows);
-    put_integer(out, "history_max", settings.history_max);
-
-    const PickerSettings& picker = settings.picker;
-    out += "\n[picker]\n";
-    put(out, "hotkey_mods", picker.hotkey_mods);
-    put(out, "hotkey_key", picker.hotkey_key);
-    put_integer(out, "spot_size", picker.spot_size);
-    put_integer(out, "zoom", picker.zoom);
-    put(out, "hide_window", picker.hide_window);
-    put(out, "auto_copy", picker.auto_copy);
-    put(out, "copy_format", picker.copy_format);
-
-    const FormatSettings& format = settings.format;
-    out += "\n[format]\n";
-    put(out, "hex_upper", format.hex_upper);
-    put(out, "hex_hash", format.hex_hash);
-    put(out, "visible", format.visible);
-    put(out, "custom", format.custom);
-
-    const WindowState& window = settings.window;
-    out += "\n[window]\n";
-    if (window.x) put_integer(out, "x", *window.x);
-    if (window.y) put_integer(out, "y", *window.y);
-    put_float(out, "w", window.w);
-    put_float(out, "h", window.h);
-    put(out, "color", window.color);
-    put_integer(out, "tab", window.tab);
+    put_record(out, settings, SETTINGS_KEYS);
     return out;
 }
 
@@ -200,8 +207,7 @@ std::string library_to_toml(const Library& library) {
     std::string out;
     out += LIBRARY_HEADER;
     out += "\n\n";
-    put(out, "history", library.history);
-    put(out, "favorites", library.favorites);
+    put_record(out, library, LIBRARY_KEYS);
     return out;
 }
 

@@ -51,8 +51,10 @@ void fit_window_height(const std::shared_ptr<DesktopWindow>& desktop, bool anima
         if (d.native.window_rect) rect = d.native.window_rect(*d.main_hwnd);
     }
     const PhysicalSize size = physical_size(d, *window, s);
-    const double preferred = d.link.preferred_height ? d.link.preferred_height() : MIN_WINDOW_HEIGHT;
-    const HeightPlan plan = plan_height(preferred, size.height, s, work, rect);
+    // The window's own minimum, which the UI sets: a lower target would be refused.
+    const double min_height = window->min_height();
+    const double preferred = d.link.preferred_height ? d.link.preferred_height() : min_height;
+    const HeightPlan plan = plan_height(preferred, min_height, size.height, s, work, rect);
     if (plan.move) window->set_position({plan.move->x, plan.move->y});
     if (!plan.resize) return;
     if (animated && d.window_visible) {

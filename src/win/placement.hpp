@@ -12,8 +12,9 @@ namespace shadeloom {
 // The toolkit window of the link, or null when it is gone.
 toolkit::Window* main_window(const DesktopWindow& desktop);
 
-// Fits the height to `preferred-height` (at least 360, capped at the work area once the native
-// window is known, moving the window up when it would end below it). Animated only while shown.
+// Fits the height to `preferred-height` (at least the window's minimum height, capped at the
+// work area once the native window is known, moving the window up when it would end below it).
+// Animated only while shown.
 void fit_window_height(const std::shared_ptr<DesktopWindow>& desktop, bool animated);
 
 // Body of `height_timer`: one 8 ms step of the 0.14 s ease-out; stops the timer at the target.

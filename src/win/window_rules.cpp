@@ -46,19 +46,25 @@ std::uint32_t to_colorref(std::uint32_t rgb) {
     return ((rgb & 0xFF) << 16) | (rgb & 0xFF00) | ((rgb >> 16) & 0xFF);
 }
 
-HeightPlan plan_height(double preferred, int current_physical, double scale, std::optional<PixelRect> work_area,
-                       std::optional<PixelRect> window) {
+double fitted_height(double preferred, double min_height, std::optional<double> work_height) {
+    const double wanted = std::isfinite(preferred) ? std::max(std::ceil(preferred), min_height) : min_height;
+    if (!work_height) return wanted;
+    // The floor comes after the cap: a work area below the window's own minimum still gets
+    // that minimum, instead of a height the window refuses.
+    const double most = std::isnan(*work_height) ? min_height : std::max(*work_height, min_height);
+    return std::min(wanted, most);
+}
+
+HeightPlan plan_height(double preferred, double min_height, int current_physical, double scale,
+                       std::optional<PixelRect> work_area, std::optional<PixelRect> window) {
     const double s = usable_scale(scale);
     HeightPlan plan;
-    plan.target = std::isfinite(preferred) ? std::max(MIN_WINDOW_HEIGHT, std::ceil(preferred)) : MIN_WINDOW_HEIGHT;
-    if (work_area && window) {
-        // The floor comes after the cap: a work area below 360 logical px still gets 360, the
-        // window's own minimum, instead of a target the window refuses.
-        plan.target = std::max(MIN_WINDOW_HEIGHT, std::min(plan.target, work_area->height() / s));
-        if (plan.target > double(work_area->bottom - window->top) / s) {
-            const int y = saturate<int>(double(work_area->bottom) - round_saturate<int>(s * plan.target));
-            plan.move = PixelPoint{window->left, std::max(y, work_area->top)};
-        }
+    const bool placed = work_area && window;
+    const std::optional<double> work_height = placed ? std::optional(work_area->height() / s) : std::nullopt;
+    plan.target = fitted_height(preferred, min_height, work_height);
+    if (placed && plan.target > double(work_area->bottom - window->top) / s) {
+        const int y = saturate<int>(double(work_area->bottom) - round_saturate<int>(s * plan.target));
+        plan.move = PixelPoint{window->left, std::max(y, work_area->top)};
     }
     const double current = current_physical / s;
     plan.resize = !(std::abs(plan.target - current) < 1.0);

@@ -40,19 +40,23 @@ FrameColors frame_colors(bool dark);
 // 0xRRGGBB to a COLORREF (0x00BBGGRR).
 std::uint32_t to_colorref(std::uint32_t rgb);
 
-inline constexpr double MIN_WINDOW_HEIGHT = 360;
+// The height a fit asks for in logical px: `preferred` rounded up (`min_height` when it is not
+// finite), at least `min_height`, at most the work height unless that is below `min_height`
+// (no cap without a work height; one that is not a number counts as 0).
+double fitted_height(double preferred, double min_height, std::optional<double> work_height);
 
 // What a height fit does: the target in logical px, where to move the window first (physical
 // px) and whether the height changes at all.
 struct HeightPlan {
-    double target = MIN_WINDOW_HEIGHT;
+    double target = 0;
     std::optional<PixelPoint> move;
     bool resize = false;
 };
-// From the preferred height (logical), the current physical height, the scale factor and, when
-// the native window is known, its monitor's work area and its outer rectangle.
-HeightPlan plan_height(double preferred, int current_physical, double scale, std::optional<PixelRect> work_area,
-                       std::optional<PixelRect> window);
+// From the preferred and the window's minimum height (logical), the current physical height,
+// the scale factor and, when the native window is known, its monitor's work area and its outer
+// rectangle.
+HeightPlan plan_height(double preferred, double min_height, int current_physical, double scale,
+                       std::optional<PixelRect> work_area, std::optional<PixelRect> window);
 
 inline constexpr double HEIGHT_ANIMATION_SECONDS = 0.14;
 

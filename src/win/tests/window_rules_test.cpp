@@ -154,7 +154,7 @@ TEST_CASE("height plan") {
     };
     for (const Case& c : cases) {
         INFO(std::string(c.name));
-        const HeightPlan plan = plan_height(c.preferred, c.current, c.scale, c.work, c.window);
+        const HeightPlan plan = plan_height(c.preferred, 360, c.current, c.scale, c.work, c.window);
         CHECK(plan.target == doctest::Approx(c.target));
         CHECK(plan.move == c.move);
         CHECK(plan.resize == c.resize);
