@@ -52,8 +52,13 @@ public:
     virtual void set_clipboard_text(std::string_view utf8) = 0;
     // True while changes of the elements' animated values jump (never shown yet).
     virtual bool animations_held() const { return false; }
+    // True while the window has the user's activation (read reactively). Leaving it is no
+    // focus change: the focused element keeps the focus and only looks unfocused meanwhile.
+    virtual bool window_active() const { return true; }
     // The user's caret blink interval; none: a solid caret.
     virtual std::optional<Duration> caret_blink_time() const { return std::nullopt; }
+    // How long the caret blinks without input before it rests, shown; none: without end.
+    virtual std::optional<Duration> caret_timeout() const { return std::nullopt; }
     // True when menus underline their access keys always, not only when opened from the keyboard.
     virtual bool menu_underlines_always() const { return false; }
 
@@ -296,6 +301,8 @@ public:
     Point window_position() const;
     Rect geometry() const { return {x(), y(), width(), height()}; }
     bool visible_in_window() const;
+    // The host window has the user's activation (true outside a window); read reactively.
+    bool window_active() const { return !host_ || host_->window_active(); }
 
 protected:
     // Accessibility defaults of element kinds (text shows its label, ...).

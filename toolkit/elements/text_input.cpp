@@ -31,22 +31,43 @@ TextInput::TextInput() {
         if (c != cursor_position()) cursor_position = c;
         if (a != anchor_position()) anchor_position = a;
     });
-    // The caret blinks only while it is drawn, so an idle window has no timer running.
-    blink_watch_ = on_change([this] { return has_focus() && enabled() && !read_only(); }, [this](bool on) { blink(on); });
+    // The caret blinks only while it is drawn, so an idle or inactive window has no timer running.
+    blink_watch_ = on_change([this] { return draws_focus() && enabled() && !read_only(); }, [this](bool on) { blink(on); });
     // A caret that moves, or text that changes under it, shows at once, as a native caret does.
     caret_moved_watch_ = on_change([this] { return std::pair(cursor_position(), text()); }, [this] {
-        if (blink_timer_.running()) blink(true);
+        if (blinking_) blink(true);
     });
 }
 
+bool TextInput::draws_focus() const { return has_focus() && window_active(); }
+
 void TextInput::blink(bool on) {
+    blinking_ = on;
     caret_shown_ = true;
     const std::optional<Duration> interval = on && host() ? host()->caret_blink_time() : std::nullopt;
     if (!interval) {
         blink_timer_.stop();
         return;
     }
-    blink_timer_.start(Timer::Mode::repeated, *interval, [this] { caret_shown_ = !caret_shown_(); });
+    // After the caret timeout without input the caret rests shown, and nothing wakes the loop
+    // until the next input, as a native caret does.
+    rest_in_ = host()->caret_timeout();
+    if (rest_in_ && *rest_in_ <= *interval) {
+        rest_caret();
+        return;
+    }
+    const Duration turn = *interval;
+    blink_timer_.start(Timer::Mode::repeated, turn, [this, turn] {
+        caret_shown_ = !caret_shown_();
+        if (!rest_in_) return;
+        *rest_in_ -= turn;
+        if (*rest_in_ <= turn) rest_caret();
+    });
+}
+
+void TextInput::rest_caret() {
+    const Duration left = std::max(*rest_in_, Duration{0});
+    blink_timer_.start(Timer::Mode::single_shot, left, [this] { caret_shown_ = true; });
 }
 
 void TextInput::set_text(std::string t) {
@@ -236,7 +257,8 @@ void TextInput::paint(Painter& p) {
 
     p.save();
     p.clip_rect({0, 0, width(), height()});
-    const bool focused = has_focus();
+    // In an inactive window the focused input looks unfocused, as a native edit does.
+    const bool focused = draws_focus();
     if (focused && has_selection()) {
         const float x0 = caret_x(std::min(caret(), anchor())) - scroll_;
         const float x1 = caret_x(std::max(caret(), anchor())) - scroll_;
@@ -249,6 +271,7 @@ void TextInput::paint(Painter& p) {
 }
 
 EventResult TextInput::handle_pointer(const PointerEvent& local) {
+    if (local.kind == PointerEvent::Kind::press && blinking_) blink(true);  // input ends a resting caret
     if (local.button == PointerButton::left) {
         if (local.kind == PointerEvent::Kind::press) {
             const TimePoint now = Animations::instance().now();
@@ -278,6 +301,8 @@ EventResult TextInput::handle_pointer(const PointerEvent& local) {
 
 EventResult TextInput::handle_key(const KeyEvent& e) {
     if (!enabled()) return EventResult::reject;
+    // Any key, also one that changes nothing, shows the caret and starts its blinking again.
+    if (e.kind != KeyEvent::Kind::release && blinking_) blink(true);
     const std::string& t = text();
     if (e.kind == KeyEvent::Kind::text) {
         // Whatever the modifiers: Windows reports AltGr as Ctrl+Alt, so `{`, `@` or `ł` come with

@@ -5,7 +5,8 @@
 // history when they change it (set_text always does); Return runs `accepted`; Escape is
 // rejected so it bubbles to the enclosing focus scope. The caret steps over whole
 // characters as the user sees them (grapheme clusters) and blinks at the user's rate
-// while the input shows focus; Tab into the input selects its text.
+// while the input shows focus (holds it in the active window), until the user's caret
+// timeout passes without input: then it rests shown. Tab into the input selects its text.
 
 #include <optional>
 #include <string>
@@ -37,7 +38,7 @@ public:
     // `text` both are moved to the new text (at or before its end, on a cluster boundary).
     Property<int> cursor_position{0};
     Property<int> anchor_position{0};
-    // Output: the input holds keyboard focus.
+    // Output: the input holds keyboard focus (kept while the window is inactive).
     Property<bool> has_focus{false};
 
     Callback<void()> accepted;
@@ -106,11 +107,17 @@ private:
     void check_history();
     void clear_history();
     void restore(std::vector<EditState>& from, std::vector<EditState>& to);
+    // Holds the focus in the active window: the caret and the selection are drawn.
+    bool draws_focus() const;
     // Starts or stops the blinking; a started caret shows at once.
     void blink(bool on);
+    // The last turn: the caret shows when the timeout has passed and stays so.
+    void rest_caret();
 
     Property<bool> caret_shown_{true};  // the blinking caret's phase
     Timer blink_timer_;
+    bool blinking_ = false;  // wanted: the input shows focus and is editable
+    std::optional<Duration> rest_in_;  // from the last turn to the rest; none: no timeout
     Watch text_watch_;
     Watch blink_watch_, caret_moved_watch_;
     std::vector<EditState> undo_, redo_;

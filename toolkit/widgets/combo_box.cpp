@@ -52,9 +52,10 @@ ComboBox::ComboBox() {
         if (pressed() || is_open()) return p.control_pressed;
         return has_hover() ? p.control_hover : p.control;
     };
+    // Focus kept in an inactive window does not show, as in a native box.
     frame.border_color = [this] {
         const Palette& p = palette();
-        return has_focus() && enabled() ? p.accent : p.border;
+        return has_focus() && window_active() && enabled() ? p.accent : p.border;
     };
     // The slightly darker lower edge of a resting Windows 11 control.
     auto& edge = frame.add<Rectangle>();
@@ -62,7 +63,7 @@ ComboBox::ComboBox() {
     edge.y = [&frame] { return frame.height() - 1; };
     edge.width = [&frame] { return frame.width() - 2 * CONTROL_RADIUS; };
     edge.height = 1;
-    edge.visible = [this] { return enabled() && !has_focus(); };
+    edge.visible = [this] { return enabled() && !(has_focus() && window_active()); };
     edge.background = [] { return palette().border_bottom; };
 
     auto& label = add<detail::InnerText>();

@@ -103,24 +103,26 @@ void LineEditInput::set_hovered(bool h) { owner_.has_hover = h; }
 }  // namespace detail
 
 LineEdit::LineEdit() {
+    // The field keeps the focus in an inactive window but looks unfocused there, as a native one.
+    auto looks_focused = [this] { return has_focus() && window_active(); };
     auto& frame = add<Rectangle>();
     frame.radius = CONTROL_RADIUS;
     frame.border_width = 1;
-    frame.background = [this] {
+    frame.background = [this, looks_focused] {
         const Palette& p = palette();
         if (!enabled()) return p.control_disabled;
-        if (has_focus()) return p.popup;
+        if (looks_focused()) return p.popup;
         return has_hover() ? p.control_hover : p.control;
     };
     frame.border_color = [] { return palette().border; };
     frame.clip = true;
     // Windows 11 marks the focused field with an accent line along its lower edge.
     auto& underline = frame.add<Rectangle>();
-    underline.anchor(Edge::bottom, [this] { return has_focus() && enabled() ? 2.0f : 1.0f; });
-    underline.background = [this] {
+    underline.anchor(Edge::bottom, [this, looks_focused] { return looks_focused() && enabled() ? 2.0f : 1.0f; });
+    underline.background = [this, looks_focused] {
         const Palette& p = palette();
         if (!enabled()) return p.border;
-        return has_focus() ? p.accent : p.border_bottom;
+        return looks_focused() ? p.accent : p.border_bottom;
     };
 
     auto& placeholder = add<detail::InnerText>();

@@ -69,7 +69,7 @@ public:
     Property<bool> enabled{true};
     Property<bool> read_only{false};
     Property<bool> has_hover{false};
-    // Output: the field holds keyboard focus.
+    // Output: the field holds keyboard focus (kept while the window is inactive).
     Property<bool> has_focus{false};
 
     Callback<void()> edited;

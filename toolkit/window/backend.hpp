@@ -42,7 +42,7 @@ public:
     virtual void handle_scale_factor(float scale) = 0;
     // The user asked to close the window; the backend hides it on hide_window.
     virtual CloseResponse handle_close_request() = 0;
-    // The window became active or inactive (keyboard focus follows).
+    // The window became active or inactive (the focused element keeps the focus meanwhile).
     virtual void handle_activation(bool active) = 0;
     // A frame tick while animations run (after request_frame).
     virtual void handle_frame() = 0;
@@ -85,6 +85,9 @@ public:
     virtual void set_text_input_area(std::optional<Rect> caret) = 0;
     // The user's caret blink interval (on, then off, this long each); none: a solid caret.
     virtual std::optional<Duration> caret_blink_time() const { return std::nullopt; }
+    // How long a caret blinks without input before it rests, shown; none: it blinks on for
+    // as long as it shows.
+    virtual std::optional<Duration> caret_timeout() const { return std::nullopt; }
     // True when menus underline their access keys always, not only when opened from the keyboard.
     virtual bool menu_underlines_always() const { return false; }
 

@@ -266,7 +266,7 @@ void Window::element_destroyed(Element& e) {
     if (focus_ == &e) {
         // The element is half destroyed: tell only the new holder.
         focus_ = fallback_focus(e);
-        if (focus_) focus_->set_focused(active_);
+        if (focus_) focus_->set_focused(true);
     }
     if (hover_ == &e) hover_ = nullptr;
     if (capture_ == &e) capture_ = nullptr;
@@ -590,7 +590,7 @@ void Window::set_focus(Element* e) {
     Element* old = focus_;
     focus_ = e;
     if (old) old->set_focused(false);
-    if (focus_) focus_->set_focused(active_);
+    if (focus_) focus_->set_focused(true);
 }
 
 void Window::handle_resize(Size logical) {
@@ -611,9 +611,10 @@ CloseResponse Window::handle_close_request() {
 }
 
 void Window::handle_activation(bool is_active) {
+    // No focus change: a switch to another program and back leaves the focused element (an
+    // open edit, its text and selection) as it was; elements that show focus follow `active`.
     active_ = is_active;
     active = is_active;
-    if (focus_) focus_->set_focused(is_active);
 }
 
 void Window::handle_frame() { Animations::instance().tick(); }

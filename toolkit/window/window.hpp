@@ -44,6 +44,7 @@ public:
     // Output: shown (between show() and hide() or a close that hides).
     Property<bool> visible{false};
     // Output: the window has the user's activation (false once the backend says it lost it).
+    // The focused element keeps the focus meanwhile, as in a native window.
     Property<bool> active{true};
     // Asked when the user closes the window; no handler hides it.
     Callback<CloseResponse()> close_requested;
@@ -101,7 +102,9 @@ public:
     std::optional<std::string> clipboard_text() override { return backend_->clipboard_text(); }
     void set_clipboard_text(std::string_view s) override { backend_->set_clipboard_text(s); }
     bool animations_held() const override { return !shown_once_; }
+    bool window_active() const override { return active(); }
     std::optional<Duration> caret_blink_time() const override { return backend_->caret_blink_time(); }
+    std::optional<Duration> caret_timeout() const override { return backend_->caret_timeout(); }
     bool menu_underlines_always() const override { return backend_->menu_underlines_always(); }
     FontSpec default_font() const override {
         return {default_font_family(), default_font_size(), default_font_weight()};

@@ -219,7 +219,7 @@ TEST_CASE("every way into and out of edit mode") {
          {"color-entered 0f0 tab=0"}, false, "0f0"},
         {"Escape cancels", [](Fixture& f) { f.native().key_press(Key::escape); }, {}, true},
         {"a card click only leaves", [](Fixture& f) { f.click(f.card().name()); }, {}, true},
-        {"focus loss leaves", [](Fixture& f) { f.native().activate(false); }, {}, true},
+        {"focus loss leaves", [](Fixture& f) { f.h.write([&f] { f.window().clear_focus(); }); }, {}, true},
         {"a tab change leaves first", [](Fixture& f) { f.click(*f.tabs().segments()[2]); }, {"tab-changed 2 tab=2"},
          true},
         {"the current tab too", [](Fixture& f) { f.click(*f.tabs().segments()[0]); }, {"tab-changed 0 tab=0"}, true},
@@ -256,6 +256,41 @@ TEST_CASE("every way into and out of edit mode") {
         f.native().key_press(Key::enter);
         CHECK(f.log() == want);
         if (c.untouched) CHECK(f.mw->hex_input() == c.typed);
+    }
+}
+
+TEST_CASE("a switch to another window and back keeps the hex edit and what was typed") {
+    struct Case {
+        const char* name;
+        bool menu;  // the field's context menu is open when the window loses activation
+    };
+    for (const Case c : {Case{"typing", false}, Case{"the context menu open", true}}) {
+        CAPTURE(std::string(c.name));
+        Fixture f;
+        auto& card = f.card();
+        auto& field = dynamic_cast<toolkit::widgets::MenuTextInput&>(card.field());
+        f.click(card.edit());
+        f.native().type("#12");
+        if (c.menu) {
+            const toolkit::Rect r = f.box(field);
+            f.native().click(r.x + 20, r.y + r.height / 2, toolkit::PointerButton::right);
+            f.platform.advance(20ms);
+            REQUIRE(field.menu_open());
+        }
+        f.native().activate(false);
+        f.platform.advance(1s);
+        CHECK_FALSE(field.menu_open());  // menus close as native ones do
+        CHECK(f.mw->hex_editing());
+        f.native().activate(true);
+        f.platform.advance(20ms);
+        CHECK(f.mw->hex_editing());
+        CHECK(f.window().focused() == &field);
+        f.native().type("3456");
+        f.native().key_press(Key::enter);
+        f.platform.advance(20ms);
+        CHECK(f.log() == Log{"color-entered #123456 tab=0"});
+        CHECK(f.mw->hex_text() == "#123456");
+        CHECK_FALSE(f.mw->hex_editing());
     }
 }
 

@@ -53,6 +53,7 @@ void HeadlessWindowBackend::schedule_frame_task() {
 }
 
 std::optional<Duration> HeadlessWindowBackend::caret_blink_time() const { return platform_.caret_blink_time; }
+std::optional<Duration> HeadlessWindowBackend::caret_timeout() const { return platform_.caret_timeout; }
 bool HeadlessWindowBackend::menu_underlines_always() const { return platform_.menu_underlines_always; }
 
 std::optional<std::string> HeadlessWindowBackend::clipboard_text() { return platform_.clipboard; }

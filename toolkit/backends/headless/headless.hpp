@@ -37,6 +37,7 @@ public:
     void set_cursor(CursorShape c) override { cursor_ = c; }
     void set_text_input_area(std::optional<Rect> caret) override { caret_ = caret; }
     std::optional<Duration> caret_blink_time() const override;
+    std::optional<Duration> caret_timeout() const override;
     bool menu_underlines_always() const override;
     std::optional<std::string> clipboard_text() override;
     void set_clipboard_text(std::string_view s) override;
@@ -140,6 +141,9 @@ public:
     // The user's caret blink interval (none: solid, the default here, so that pictures do
     // not depend on the moment) and whether menus always underline their access keys.
     std::optional<Duration> caret_blink_time;
+    // How long a blinking caret blinks without input before it rests, shown: Windows' default
+    // unless set; none: it blinks for as long as the input shows focus.
+    std::optional<Duration> caret_timeout = 5s;
     bool menu_underlines_always = false;
     // Makes the next window creation fail (once), as a system out of windows would.
     bool fail_next_window = false;

@@ -19,6 +19,12 @@
 #include "toolkit/text/utf8.hpp"
 #include "toolkit/window/window.hpp"
 
+// MinGW's winuser.h declares it only for NTDDI_WIN10_RS3 and later; the program targets plain
+// Windows 10, and older systems fail the call.
+#ifndef SPI_GETCARETTIMEOUT
+#define SPI_GETCARETTIMEOUT 0x2022
+#endif
+
 namespace toolkit {
 
 namespace {
@@ -674,6 +680,14 @@ std::optional<Duration> Win32Window::caret_blink_time() const {
     // INFINITE: the user turned blinking off; 0: the call failed.
     const UINT ms = GetCaretBlinkTime();
     if (ms == INFINITE || ms == 0) return std::nullopt;
+    return std::chrono::milliseconds(ms);
+}
+
+std::optional<Duration> Win32Window::caret_timeout() const {
+    // Windows' own default, also where the call fails (older systems, Wine).
+    DWORD ms = 5000;
+    DWORD asked = 0;
+    if (SystemParametersInfoW(SPI_GETCARETTIMEOUT, 0, &asked, 0)) ms = asked;
     return std::chrono::milliseconds(ms);
 }
 

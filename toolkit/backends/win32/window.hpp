@@ -38,8 +38,10 @@ public:
     void request_frame() override;
     void set_cursor(CursorShape shape) override;
     void set_text_input_area(std::optional<Rect> caret) override;
-    // GetCaretBlinkTime, none when it answers INFINITE; the keyboard cues setting.
+    // GetCaretBlinkTime, none when it answers INFINITE; the caret timeout (5 s where the system
+    // does not say); the keyboard cues setting.
     std::optional<Duration> caret_blink_time() const override;
+    std::optional<Duration> caret_timeout() const override;
     bool menu_underlines_always() const override;
 
     std::optional<std::string> clipboard_text() override;

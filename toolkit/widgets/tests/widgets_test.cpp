@@ -345,6 +345,43 @@ TEST_CASE("line edit: edited for every user change, never for programmatic write
     }
 }
 
+TEST_CASE("focus kept in an inactive window does not show: line edit and combo box look unfocused there") {
+    Fixture f;
+    auto& edit = f.window.add<LineEdit>();
+    edit.x = 10;
+    edit.y = 10;
+    edit.width = 200;
+    auto& combo = f.window.add<ComboBox>();
+    combo.x = 10;
+    combo.y = 100;
+    combo.width = 150;
+    combo.model = entries(3);
+    f.show();
+    struct Case {
+        const char* name;
+        Element& focus;
+        Point mark;  // a pixel of the accent that marks the focus
+    };
+    const Case cases[] = {
+        {"line edit: the underline", edit.input(), {110, 10 + edit.height() - 2}},  // above the border
+        {"combo box: the border", combo, {85, 100}},
+    };
+    for (const Case& c : cases) {
+        CAPTURE(std::string(c.name));
+        auto accent_drawn = [&] { return f.backend().pixels().pixel(int(c.mark.x), int(c.mark.y)) == palette().accent; };
+        f.window.set_focus(&c.focus);
+        f.platform.advance(20ms);
+        CHECK(accent_drawn());
+        f.backend().activate(false);
+        f.platform.advance(20ms);
+        CHECK(f.window.focused() == &c.focus);
+        CHECK_FALSE(accent_drawn());
+        f.backend().activate(true);
+        f.platform.advance(20ms);
+        CHECK(accent_drawn());
+    }
+}
+
 TEST_CASE("line edit accessibility: answers and the set-value and set-selection actions") {
     Fixture f;
     auto& edit = f.window.add<LineEdit>();

@@ -417,18 +417,25 @@ TEST_CASE_FIXTURE(Fixture, "a click or a double click inside a cluster lands on 
     CHECK(input.selected_text() == "e\u0301\u0301y");
 }
 
-TEST_CASE("the caret blinks at the user's rate while the window is active and the input focused") {
+// An empty input in a shown window whose caret blinks every 500 ms; nothing focused yet.
+struct Blinking {
     HeadlessPlatform platform;
-    platform.caret_blink_time = 500ms;
     Window window;
-    window.default_font_size = 10;
-    window.set_size({300, 100});
-    auto& input = window.add<TextInput>();
-    input.width = 200;
-    input.height = 24;
-    auto& native = HeadlessPlatform::backend_of(window);
+    HeadlessWindowBackend& native = HeadlessPlatform::backend_of(window);
     VirtualEventLoop& loop = platform.event_loop();
-    window.show();
+    TextInput& input = window.add<TextInput>();
+
+    Blinking() {
+        platform.caret_blink_time = 500ms;
+        window.default_font_size = 10;  // fixed metrics: 5 px per character, no text drawn
+        window.set_size({300, 100});
+        input.width = 200;
+        input.height = 24;
+        window.show();
+    }
+};
+
+TEST_CASE_FIXTURE(Blinking, "the caret blinks at the user's rate while the window is active and the input focused") {
     platform.advance(1s);
     // The caret of the empty input: one pixel wide at its left edge (drawn at the next frame).
     auto caret_drawn = [&] { return native.pixels().pixel(0, 12) == Color::black(); };
@@ -493,4 +500,82 @@ TEST_CASE("the caret blinks at the user's rate while the window is active and th
     CHECK_FALSE(loop.next_due());
     platform.advance(3s);
     CHECK(native.pixels().pixel(5, 12) == Color::black());
+}
+
+TEST_CASE_FIXTURE(Blinking, "the caret rests shown after the caret timeout without input; input starts the blinking again") {
+    platform.caret_timeout = 5s;
+    auto caret_drawn = [&] { return native.pixels().pixel(int(input.caret_rect().x), 12) == Color::black(); };
+    // From `from`: blinking for five seconds, then shown for good with nothing scheduled.
+    auto blinks_then_rests = [&](TimePoint from) {
+        struct Sample {
+            Duration at;
+            bool drawn;
+        };
+        for (Sample s : {Sample{20ms, true}, Sample{520ms, false}, Sample{1020ms, true}, Sample{4520ms, false},
+                         Sample{5040ms, true}, Sample{5520ms, true}, Sample{9020ms, true}}) {
+            platform.advance(from + s.at - loop.now());
+            CAPTURE(s.at.count());
+            CHECK(caret_drawn() == s.drawn);
+            CHECK(bool(loop.next_due()) == (s.at < 5s));
+        }
+    };
+    native.click(50, 12);
+    blinks_then_rests(loop.now());
+
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"typing", [&] { native.type("a"); }},
+        {"a key that moves nothing", [&] { native.key_press(Key::end); }},
+        {"a click on the caret's place", [&] { native.click(int(input.caret_rect().x), 12); }},
+        {"the focus leaves and comes back", [&] {
+             loop.post([&] { window.clear_focus(); });
+             platform.advance(100ms);
+             native.click(50, 12);
+         }},
+        {"a switch to another window and back", [&] {
+             native.activate(false);
+             native.activate(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        CAPTURE(name);
+        c.act();
+        blinks_then_rests(loop.now());
+    }
+}
+
+TEST_CASE_FIXTURE(Blinking, "a switch to another window keeps the focus, the caret and the selection; the caret hides meanwhile") {
+    native.click(50, 12);
+    native.type("abcdef");
+    native.key_press(Key::left, {.shift = true});
+    native.key_press(Key::left, {.shift = true});  // "ef" selected, the caret at 4 (x 20)
+    int losses = 0;
+    const Watch lost = on_change(input.has_focus, [&](bool f) { losses += f ? 0 : 1; });
+    auto caret_drawn = [&] { return native.pixels().pixel(20, 12) == Color::black(); };
+    platform.advance(20ms);
+    REQUIRE(caret_drawn());
+
+    native.activate(false);
+    for (int i = 0; i < 6; ++i) {  // hidden through every phase of the blinking
+        platform.advance(250ms);
+        CHECK_FALSE(caret_drawn());
+    }
+    CHECK_FALSE(loop.next_due());  // no blinking while nobody sees it
+    CHECK(window.focused() == &input);
+    CHECK(input.has_focus());
+    CHECK(losses == 0);
+    CHECK(input.cursor_position() == 4);
+    CHECK(input.anchor_position() == 6);
+
+    native.activate(true);
+    platform.advance(20ms);
+    CHECK(caret_drawn());
+    CHECK(loop.next_due());
+    native.type("x");  // replaces the selection kept meanwhile
+    CHECK(input.text() == "abcdx");
+    CHECK(losses == 0);
 }
